@@ -1,0 +1,242 @@
+// SPDX-License-Identifier: MIT
+// The graphics half of the device services: state, pages, clipped drawing.
+#include "core/canvas.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/device.h"
+#include "core/platform.h"
+#include "core/trace.h"
+
+namespace {
+
+struct state {
+    bool open = false;
+    canvas::mode mode{640, 480, 1, 1.0};
+    int color = 15;
+    int active = 0;
+    int visual = 0;
+    bool stale = false; // the visual page changed since it was last shown
+    uint8_t pages[canvas::max_pages][canvas::max_width * canvas::max_height];
+};
+
+state g;
+
+// The first drawing call on a screen that never opened ends the program, as the
+// graphics library of the time did.
+void require_open()
+{
+    if (g.open)
+        return;
+    std::fputs("\nBGI Error: Graphics not initialized (use 'initgraph')\n\n", stdout);
+    std::fflush(stdout);
+    trace::flush();
+    platform::fail(255);
+}
+
+uint8_t *active_pixels() { return g.pages[g.active]; }
+
+void touched_active()
+{
+    if (g.active == g.visual)
+        g.stale = true;
+}
+
+void plot(uint8_t *pixels, int width, int height, long x, long y, uint8_t color)
+{
+    if (x >= 0 && y >= 0 && x < width && y < height)
+        pixels[y * width + x] = color;
+}
+
+void plot4(uint8_t *pixels, int width, int height, long cx, long cy, long x, long y, uint8_t color)
+{
+    plot(pixels, width, height, cx + x, cy + y, color);
+    plot(pixels, width, height, cx - x, cy + y, color);
+    plot(pixels, width, height, cx + x, cy - y, color);
+    plot(pixels, width, height, cx - x, cy - y, color);
+}
+
+} // namespace
+
+namespace canvas {
+
+mode mode_for(int driver, int mode_number)
+{
+    // Pixel aspect on a 4:3 monitor: pixel width over pixel height = rows / 480.
+    if (driver == 9 && mode_number == 0)
+        return {640, 200, 2, 200.0 / 480.0};
+    if (driver == 9 && mode_number == 1)
+        return {640, 350, 2, 350.0 / 480.0};
+    return {640, 480, 1, 1.0};
+}
+
+bool is_open() { return g.open; }
+const mode &current() { return g.mode; }
+int color() { return g.color; }
+int active_page() { return g.active; }
+int visual_page() { return g.visual; }
+const uint8_t *page(int index) { return g.pages[index]; }
+
+void reset()
+{
+    g.open = false;
+    g.mode = mode_for(0, 0);
+    g.color = 15;
+    g.active = g.visual = 0;
+    g.stale = false;
+    std::memset(g.pages, 0, sizeof g.pages);
+}
+
+void refresh()
+{
+    if (g.open && g.stale) {
+        g.stale = false;
+        platform::present(g.pages[g.visual], g.mode.width, g.mode.height);
+    }
+}
+
+void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius, uint8_t color)
+{
+    if (radius < 0)
+        return;
+    long rx = radius;
+    long ry = static_cast<long>(radius * aspect + 0.5);
+    if (cx + rx < 0 || cx - rx >= width || cy + ry < 0 || cy - ry >= height)
+        return;
+    if (ry == 0) {
+        for (long x = -rx; x <= rx; ++x)
+            plot(pixels, width, height, cx + x, cy, color);
+        return;
+    }
+    // Midpoint ellipse, all terms scaled by 4 to stay in integers.
+    long long rx2 = rx * rx, ry2 = ry * ry;
+    long x = 0, y = ry;
+    long long d = 4 * ry2 - 4 * rx2 * ry + rx2;
+    while (ry2 * x < rx2 * y) {
+        plot4(pixels, width, height, cx, cy, x, y, color);
+        if (d < 0) {
+            d += 4 * ry2 * (2 * x + 3);
+        } else {
+            d += 4 * ry2 * (2 * x + 3) + 4 * rx2 * (2 - 2 * y);
+            --y;
+        }
+        ++x;
+    }
+    d = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
+    while (y >= 0) {
+        plot4(pixels, width, height, cx, cy, x, y, color);
+        if (d > 0) {
+            d += 4 * rx2 * (3 - 2 * y);
+        } else {
+            d += 4 * ry2 * (2 * x + 2) + 4 * rx2 * (3 - 2 * y);
+            ++x;
+        }
+        --y;
+    }
+}
+
+void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color)
+{
+    // Pixel i of the line lies at (major start + i, minor start + round(i * minor / major));
+    // only the steps whose major coordinate is on the screen are walked.
+    long dx = static_cast<long>(x2) - x1, dy = static_cast<long>(y2) - y1;
+    long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    bool x_major = adx >= ady;
+    long major = x_major ? adx : ady, minor = x_major ? ady : adx;
+    long m0 = x_major ? x1 : y1, n0 = x_major ? y1 : x1;
+    long sm = x_major ? sx : sy, sn = x_major ? sy : sx;
+    long limit = (x_major ? width : height) - 1;
+    long first = sm > 0 ? -m0 : m0 - limit;
+    long last = sm > 0 ? limit - m0 : m0;
+    if (first < 0)
+        first = 0;
+    if (last > major)
+        last = major;
+    for (long i = first; i <= last; ++i) {
+        long n = major ? n0 + sn * ((2 * i * minor + major) / (2 * major)) : n0;
+        long m = m0 + sm * i;
+        if (x_major)
+            plot(pixels, width, height, m, n, color);
+        else
+            plot(pixels, width, height, n, m, color);
+    }
+}
+
+} // namespace canvas
+
+namespace dev {
+
+void initgraph(int16_t *driver, int16_t *mode, const char *path)
+{
+    trace::emit("initgraph %d %d %s", *driver, *mode, path);
+    g.mode = canvas::mode_for(*driver, *mode);
+    std::memset(g.pages, 0, sizeof g.pages);
+    g.color = 15;
+    g.active = g.visual = 0;
+    g.open = platform::open_screen(g.mode.width, g.mode.height);
+    g.stale = g.open;
+}
+
+void closegraph()
+{
+    trace::emit("closegraph");
+    if (g.open)
+        platform::close_screen();
+    g.open = false;
+}
+
+void setcolor(int16_t color)
+{
+    require_open();
+    trace::emit("setcolor %d", color);
+    g.color = color & 15;
+}
+
+void circle(int16_t x, int16_t y, int16_t radius)
+{
+    require_open();
+    trace::emit("circle %d %d %d", x, y, radius);
+    canvas::draw_circle(active_pixels(), g.mode.width, g.mode.height, g.mode.aspect, x, y, radius,
+                        static_cast<uint8_t>(g.color));
+    touched_active();
+}
+
+void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
+{
+    require_open();
+    trace::emit("line %d %d %d %d", x1, y1, x2, y2);
+    canvas::draw_line(active_pixels(), g.mode.width, g.mode.height, x1, y1, x2, y2, static_cast<uint8_t>(g.color));
+    touched_active();
+}
+
+void cleardevice()
+{
+    require_open();
+    trace::emit("cleardevice");
+    std::memset(active_pixels(), 0, sizeof g.pages[0]);
+    touched_active();
+}
+
+void setactivepage(int16_t page)
+{
+    require_open();
+    trace::emit("setactivepage %d", page);
+    if (page >= 0 && page < g.mode.pages)
+        g.active = page;
+}
+
+void setvisualpage(int16_t page)
+{
+    require_open();
+    trace::emit("setvisualpage %d", page);
+    if (page >= 0 && page < g.mode.pages && page != g.visual) {
+        g.visual = page;
+        g.stale = true;
+    }
+    canvas::refresh();
+}
+
+} // namespace dev

@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+// The graphics state behind the device services, kept in one place: open or not,
+// the drawing colour, the active and visual pages and the 16-colour pages themselves.
+// Backends read the pages to show or record them; tests read them to check drawing.
+#pragma once
+
+#include <cstdint>
+
+namespace canvas {
+
+constexpr int max_width = 640;
+constexpr int max_height = 480;
+constexpr int max_pages = 2;
+
+struct mode {
+    int width, height, pages;
+    double aspect; // vertical radius of a circle over its horizontal radius
+};
+
+// The mode that initgraph opens for a driver and mode number.
+mode mode_for(int driver, int mode_number);
+
+bool is_open();
+const mode &current();
+int color();
+int active_page();
+int visual_page();
+const uint8_t *page(int index); // width x height colour indices, row by row
+
+// Shows the visual page through the backend if it changed since last shown;
+// called by the keyboard calls, the pause and the visual page switch.
+void refresh();
+
+// Back to the state at program start: closed, pages black. Used between recorded runs.
+void reset();
+
+// Drawing on a bare page buffer, clipped to width x height. No state is touched.
+void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius, uint8_t color);
+void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color);
+
+} // namespace canvas

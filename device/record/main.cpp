@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// ballsim-record PROGRAM [OPTIONS]: one program on the headless backend.
+#include <cstdio>
+#include <string>
+
+#include "device/record/recorder.h"
+
+int main(int argc, char **argv)
+{
+    record::options opts;
+    std::string error;
+    if (!record::parse(argc, argv, &opts, &error)) {
+        std::fprintf(stderr, "ballsim-record: %s\n", error.c_str());
+        return 2;
+    }
+    int status = record::run(opts, &error);
+    std::fflush(stdout);
+    if (status == 2 && !error.empty())
+        std::fprintf(stderr, "ballsim-record: %s\n", error.c_str());
+    return status;
+}

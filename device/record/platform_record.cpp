@@ -1,0 +1,170 @@
+// SPDX-License-Identifier: MIT
+// The headless backend: a screen nobody sees, keys and mouse motion that arrive by
+// kbhit count, a clock that advances by the pauses, a speaker that stays silent.
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/canvas.h"
+#include "core/platform.h"
+#include "device/record/images.h"
+#include "device/record/session.h"
+
+namespace {
+
+using record::session::stop;
+
+constexpr long never = LONG_MAX;
+
+struct state {
+    bool running = false;
+    bool graphics = true;
+    bool mouse = true;
+    uint32_t time = 0;
+    long limit = never; // the last kbhit call that is answered
+
+    // Scripted keys in order of arrival; those in [taken, arrived) wait in the buffer.
+    std::vector<record::key_event> keys;
+    size_t taken = 0, arrived = 0;
+    std::vector<record::mouse_event> motion;
+    size_t motion_arrived = 0;
+    long next_arrival = never; // the poll for which the next scripted event is due
+
+    long polls = 0;
+    uint64_t clock_ms = 0;
+    int count_x = 0, count_y = 0; // the driver's motion counters
+
+    record::gif_stream *gif = nullptr;
+    long every = 1;
+    long to_next_image = 1;
+};
+
+state s;
+
+void arrive(long poll)
+{
+    while (s.arrived < s.keys.size() && s.keys[s.arrived].poll <= poll)
+        ++s.arrived;
+    while (s.motion_arrived < s.motion.size() && s.motion[s.motion_arrived].poll <= poll) {
+        s.count_x += s.motion[s.motion_arrived].dx;
+        s.count_y += s.motion[s.motion_arrived].dy;
+        ++s.motion_arrived;
+    }
+    s.next_arrival = never;
+    if (s.arrived < s.keys.size())
+        s.next_arrival = s.keys[s.arrived].poll;
+    if (s.motion_arrived < s.motion.size())
+        s.next_arrival = std::min(s.next_arrival, s.motion[s.motion_arrived].poll);
+}
+
+// Outside a recorded run (a test drawing straight through the device calls) there is
+// nobody to hand the end of the program to, so it ends the process as a program would.
+[[noreturn]] void end_run(int status)
+{
+    if (s.running)
+        throw stop{status};
+    std::fflush(stdout);
+    std::exit(status);
+}
+
+} // namespace
+
+namespace record::session {
+
+void begin(const options &opts, gif_stream *gif)
+{
+    s = state{};
+    s.running = true;
+    s.graphics = !opts.no_graphics;
+    s.mouse = !opts.no_mouse;
+    s.time = opts.time;
+    s.limit = opts.polls;
+    s.keys = opts.keys;
+    std::stable_sort(s.keys.begin(), s.keys.end(),
+                     [](const key_event &a, const key_event &b) { return a.poll < b.poll; });
+    s.motion = opts.mouse;
+    std::stable_sort(s.motion.begin(), s.motion.end(),
+                     [](const mouse_event &a, const mouse_event &b) { return a.poll < b.poll; });
+    s.gif = gif;
+    s.every = opts.every > 0 ? opts.every : 1;
+    s.to_next_image = s.every;
+    arrive(1);
+}
+
+void end()
+{
+    long polls = s.polls;
+    uint64_t clock = s.clock_ms;
+    s = state{};
+    s.polls = polls;
+    s.clock_ms = clock;
+}
+
+bool active() { return s.running; }
+long polls_answered() { return s.polls < s.limit ? s.polls : s.limit; }
+uint64_t clock_ms() { return s.clock_ms; }
+
+} // namespace record::session
+
+namespace platform {
+
+bool open_screen(int, int) { return s.graphics; }
+void close_screen() {}
+void present(const uint8_t *, int, int) {}
+
+void fail(int status) { end_run(status); }
+
+int key_waiting()
+{
+    long poll = ++s.polls;
+    if (poll > s.limit)
+        end_run(0);
+    if (s.gif && --s.to_next_image == 0) {
+        s.to_next_image = s.every;
+        const canvas::mode &m = canvas::current();
+        s.gif->add(canvas::page(canvas::visual_page()), m.width, m.height);
+    }
+    int waiting = s.taken < s.arrived ? 1 : 0;
+    if (poll + 1 >= s.next_arrival)
+        arrive(poll + 1);
+    return waiting;
+}
+
+int read_key()
+{
+    if (s.taken < s.arrived)
+        return s.keys[s.taken++].code;
+    // No key can come while the program waits: keys arrive only with kbhit calls.
+    if (!s.running) {
+        std::fputs("getch would wait for ever: no key is waiting\n", stderr);
+        std::abort();
+    }
+    end_run(0);
+}
+
+void pause(unsigned ms) { s.clock_ms += ms; }
+uint32_t clock_seconds() { return s.time; }
+void tone(unsigned) {}
+void tone_off() {}
+
+bool mouse_installed() { return s.mouse; }
+int mouse_buttons() { return 2; }
+void mouse_show(bool) {}
+
+void mouse_state(int *x, int *y, int *buttons)
+{
+    *x = 320;
+    *y = 175;
+    *buttons = 0;
+}
+
+void mouse_motion(int *dx, int *dy)
+{
+    *dx = s.count_x;
+    *dy = s.count_y;
+    s.count_x = s.count_y = 0;
+}
+
+} // namespace platform

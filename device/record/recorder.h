@@ -1,0 +1,62 @@
+// SPDX-License-Identifier: MIT
+// ballsim-record: runs one of the six programs on the headless backend with
+// scripted keys and mouse, a virtual clock, and writes a trace, a PNG and a GIF.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace record {
+
+struct key_event {
+    long poll;    // arrives just before this kbhit call (counted from 1)
+    uint8_t code;
+};
+
+struct mouse_event {
+    long poll;
+    int dx, dy;
+};
+
+struct options {
+    std::string program;             // duo2d, swarm2d, duo3d, swarm3d, crowd3d or table3d
+    std::vector<key_event> keys;     // in the order given
+    std::vector<mouse_event> mouse;
+    uint32_t time = 0;               // what the calendar clock reads
+    bool no_mouse = false;
+    bool no_graphics = false;
+    long polls = 100000;             // the recording ends at kbhit call polls + 1
+    std::string trace_file;          // "-" is standard output
+    std::string png_file;
+    std::string gif_file;
+    long every = 1;
+    std::FILE *trace_stream = nullptr; // in-process use: trace to this stream instead of trace_file
+};
+
+using entry_point = int (*)();
+
+// Reads the command line (argv[0] is the recorder itself). On a bad option returns
+// false with a one-line message in *error.
+bool parse(int argc, char **argv, options *out, std::string *error);
+
+// The entry point of one of the six programs by name; nullptr for any other name.
+entry_point find_program(const std::string &name);
+
+// Runs the program to its end or to the poll limit and writes the outputs.
+// Returns the exit status: 0, or 255 when the screen could not be opened.
+// Output files that cannot be written give 2 before the program starts, with *error set.
+int run(const options &opts, std::string *error = nullptr);
+
+// run() for any entry point; opts.program is not looked at. Tests run small
+// device-call sequences through it under the same keyboard, mouse and outputs.
+int run_entry(entry_point entry, const options &opts, std::string *error = nullptr);
+
+// run() with the trace kept in memory; returns the trace text.
+std::string trace_run(options opts, int *status = nullptr);
+
+// run_entry() with the trace kept in memory; returns the trace text.
+std::string trace_entry(entry_point entry, options opts, int *status = nullptr);
+
+} // namespace record

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+// What the recorder's runner and the headless backend share while a run is on:
+// the script of keys and mouse motion, the poll count, the clock and the frame sink.
+#pragma once
+
+#include <cstdint>
+
+#include "device/record/recorder.h"
+
+namespace record {
+
+class gif_stream;
+
+namespace session {
+
+// Thrown by the backend to end a run: at the poll limit, at a key read that could
+// only wait forever, and when the program fails. Only automatic objects lie between
+// the throw and the runner, so unwinding through program code is safe.
+struct stop {
+    int status;
+};
+
+// called by the runner before the program starts; keys and motion for poll 1 arrive here
+void begin(const options &opts, gif_stream *gif);
+// called by the runner when the program has ended, whichever way
+void end();
+
+bool active();
+long polls_answered();
+uint64_t clock_ms(); // the virtual clock: the sum of all pauses of the run
+
+} // namespace session
+} // namespace record

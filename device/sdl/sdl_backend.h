@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+// What the parts of the window backend share: the event pump, the naps of the
+// waiting loops, the letterbox of the page in the window, and the event handlers.
+#pragma once
+
+#include <SDL.h>
+
+namespace sdl_backend {
+
+// platform_sdl.cpp: the window
+void pump();                  // handles every pending event; a closed window ends the program
+void nap(double seconds);     // sleeps at most that long, in one slice
+SDL_Window *window();         // null while the screen is closed
+// Page pixels per window point across and down (the letterbox's scale, inverted).
+void page_per_point(double *across, double *down);
+// A window position in points, as a page pixel, clamped to the page.
+void point_to_page(int wx, int wy, int *px, int *py);
+
+// keys_sdl.cpp: the key buffer
+void key_event(const SDL_Event &event);
+void keys_focus_lost();
+
+// mouse_sdl.cpp: the mouse driver
+void mouse_event(const SDL_Event &event);
+void mouse_focus(bool gained);
+void mouse_reset();
+
+// audio_sdl.cpp: the speaker
+void audio_close();
+
+} // namespace sdl_backend

@@ -1,0 +1,235 @@
+// duo2d: the contact test, the elastic impact with its split lines, and the whole program.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/device.h"
+#include "core/koule.h"
+#include "device/record/recorder.h"
+
+namespace duo2d {
+int inarea(planar::koule a, planar::koule b);
+void odraz(planar::koule *a, planar::koule *b);
+} // namespace duo2d
+
+namespace {
+
+using planar::koule;
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string l; std::getline(in, l);)
+        out.push_back(l);
+    return out;
+}
+
+// Runs body with the screen open, under the recorder; returns the trace.
+std::string traced(void (*body)())
+{
+    static void (*current)() = nullptr;
+    current = body;
+    record::options o;
+    return record::trace_entry(
+        [] {
+            int16_t d = 0, m = 0;
+            dev::initgraph(&d, &m, "../bgi");
+            current();
+            return 0;
+        },
+        o);
+}
+
+TEST(Duo2dInarea, OverlapOfTheCurrentCircles)
+{
+    struct row {
+        float ax, ay, ar, bx, by, br;
+        int contact;
+    };
+    static const row rows[] = {
+        {0, 0, 30, 49.9f, 0, 20, 1},  // just inside the sum of the radii
+        {0, 0, 30, 50, 0, 20, 0},     // exactly touching is no contact
+        {0, 0, 30, 30, 40, 20, 0},    // 3-4-5: distance 50
+        {0, 0, 30, 30, 39.9f, 20, 1},
+        {5, 5, 0, 5, 5, 0, 0},        // two points on each other: 0 < 0 fails
+        {100, 100, 10, 100, 100, 1, 1},
+    };
+    for (const row &r : rows) {
+        koule a(r.ax, r.ay, 9.0f, -9.0f, 1, r.ar), b(r.bx, r.by, -9.0f, 9.0f, 1, r.br);
+        EXPECT_EQ(duo2d::inarea(a, b), r.contact) << r.bx << "," << r.by;
+        EXPECT_EQ(duo2d::inarea(b, a), r.contact) << "swapped " << r.bx << "," << r.by;
+    }
+}
+
+koule horizontal_a(100, 100, 1, 0, 10, 5), horizontal_b(110, 100, 0, 0, 10, 5);
+
+TEST(Duo2dOdraz, HorizontalLineOfCentres)
+{
+    std::string t = traced([] { duo2d::odraz(&horizontal_a, &horizontal_b); });
+    // n = (-1, 0) and t = (0, 1) exactly: A's line along n runs 10 pixels to the right,
+    // the three others have coinciding ends.
+    std::vector<std::string> expected = {
+        "setcolor 12", "line 100 100 110 100", "line 100 100 100 100",
+        "setcolor 12", "line 110 100 110 100", "line 110 100 110 100",
+    };
+    std::vector<std::string> got = lines_of(t);
+    ASSERT_GE(got.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.begin() + 7), expected);
+    EXPECT_EQ(horizontal_a.vel.x, 0.0f);
+    EXPECT_EQ(horizontal_a.vel.y, 0.0f);
+    EXPECT_EQ(horizontal_b.vel.x, 1.0f);
+    EXPECT_EQ(horizontal_b.vel.y, 0.0f);
+    EXPECT_EQ(horizontal_a.pos.x, 100.0f); // positions and radii stay
+    EXPECT_EQ(horizontal_b.r, 5.0f);
+}
+
+struct impact {
+    koule a, b;
+};
+std::vector<impact> impacts;
+
+TEST(Duo2dOdraz, ConservesMomentumAndEnergy)
+{
+    impacts = {
+        {koule(238.3f, 200.1f, 0.5f, 0.0f, 30, 30), koule(283.4f, 220.9f, 0.2f, 0.05f, 20, 20)},
+        {koule(0, 0, 1, 2, 1, 1), koule(3, 4, -2, 0.5f, 7, 1)},
+        {koule(10, -5, -0.3f, 0.7f, 0.5f, 1), koule(-2, 8, 0.9f, -0.1f, 90, 1)},
+        {koule(50, 50, 0, 0, 3, 1), koule(40, 52, 1, 0.25f, 3, 1)}, // one ball at rest
+        {koule(1, 1, 0.1f, 0.1f, 5, 1), koule(0, 0, 0.1f, 0.1f, 5, 1)}, // equal velocities: nothing changes
+    };
+    std::vector<impact> before = impacts;
+    traced([] {
+        for (impact &i : impacts)
+            duo2d::odraz(&i.a, &i.b);
+    });
+    for (size_t k = 0; k < impacts.size(); ++k) {
+        const impact &p = before[k], &q = impacts[k];
+        auto mom = [](const impact &i, bool y) {
+            return i.a.m * double(y ? i.a.vel.y : i.a.vel.x) + i.b.m * double(y ? i.b.vel.y : i.b.vel.x);
+        };
+        auto energy = [](const impact &i) {
+            return 0.5 * i.a.m * (double(i.a.vel.x) * i.a.vel.x + double(i.a.vel.y) * i.a.vel.y) +
+                   0.5 * i.b.m * (double(i.b.vel.x) * i.b.vel.x + double(i.b.vel.y) * i.b.vel.y);
+        };
+        // The working values are floats: allow a few float ulps of the largest term.
+        double scale = 1e-6 * (1 + std::abs(mom(p, false)) + std::abs(mom(p, true)) + energy(p) * 10);
+        EXPECT_NEAR(mom(q, false), mom(p, false), scale) << "case " << k;
+        EXPECT_NEAR(mom(q, true), mom(p, true), scale) << "case " << k;
+        EXPECT_NEAR(energy(q), energy(p), scale) << "case " << k;
+    }
+    // Equal masses, equal velocities: the exchange gives back what came in.
+    EXPECT_NEAR(impacts[4].a.vel.x, 0.1f, 1e-7);
+    EXPECT_NEAR(impacts[4].b.vel.y, 0.1f, 1e-7);
+}
+
+TEST(Duo2dOdraz, TwiceGivesBackTheArrivingVelocities)
+{
+    impacts = {{koule(0, 0, 1, 2, 1, 1), koule(3, 4, -2, 0.5f, 7, 1)}};
+    impact before = impacts[0];
+    traced([] {
+        duo2d::odraz(&impacts[0].a, &impacts[0].b);
+        duo2d::odraz(&impacts[0].a, &impacts[0].b);
+    });
+    EXPECT_NEAR(impacts[0].a.vel.x, before.a.vel.x, 1e-5);
+    EXPECT_NEAR(impacts[0].a.vel.y, before.a.vel.y, 1e-5);
+    EXPECT_NEAR(impacts[0].b.vel.x, before.b.vel.x, 1e-5);
+    EXPECT_NEAR(impacts[0].b.vel.y, before.b.vel.y, 1e-5);
+}
+
+TEST(Duo2dOdraz, CoincidingCentresLeaveTheVelocities)
+{
+    impacts = {{koule(5, 5, 1, 0, 1, 1), koule(5, 5, -1, 0, 1, 1)}};
+    std::string t = traced([] { duo2d::odraz(&impacts[0].a, &impacts[0].b); });
+    EXPECT_EQ(impacts[0].a.vel.x, 1.0f);
+    EXPECT_EQ(impacts[0].b.vel.x, -1.0f);
+    EXPECT_EQ(t.find("line"), std::string::npos);
+}
+
+// Position of the n-th painted circle (setcolor 15 then circle) after a given kbhit count.
+struct circle_at {
+    int x, y, r;
+};
+
+std::vector<circle_at> paints_in_frame(const std::vector<std::string> &t, int frame)
+{
+    std::vector<circle_at> out;
+    int polls = 0;
+    bool white = false;
+    for (const std::string &l : t) {
+        if (l.rfind("kbhit", 0) == 0 && ++polls > frame - 1)
+            break;
+        if (polls == frame - 1) {
+            circle_at c{};
+            if (l == "setcolor 15")
+                white = true;
+            else if (white && std::sscanf(l.c_str(), "circle %d %d %d", &c.x, &c.y, &c.r) == 3) {
+                out.push_back(c);
+                white = false;
+            } else
+                white = false;
+        }
+    }
+    return out;
+}
+
+TEST(Duo2dProgram, StartSceneOpensAsRecorded)
+{
+    record::options o;
+    o.program = "duo2d";
+    o.keys = {{2, 27}};
+    int status = -1;
+    std::vector<std::string> t = lines_of(record::trace_run(o, &status));
+    EXPECT_EQ(status, 0);
+    std::vector<std::string> head = {
+        "initgraph 0 0 ../bgi", "setcolor 0",  "circle 30 200 30", "setcolor 15", "circle 30 200 30",
+        "setcolor 0",           "circle 200 200 20", "setcolor 15", "circle 200 200 20", "kbhit 0",
+        "delay 5",
+    };
+    ASSERT_GE(t.size(), head.size());
+    EXPECT_EQ(std::vector<std::string>(t.begin(), t.begin() + head.size()), head);
+    // Esc read in frame 2 ends the program after that frame's pause.
+    std::vector<std::string> tail = {"kbhit 1", "getch 27", "delay 5", "closegraph"};
+    ASSERT_GE(t.size(), tail.size());
+    EXPECT_EQ(std::vector<std::string>(t.end() - 4, t.end()), tail);
+}
+
+TEST(Duo2dProgram, FirstContactInFrame416)
+{
+    record::options o;
+    o.program = "duo2d";
+    o.polls = 2000;
+    std::vector<std::string> t = lines_of(record::trace_run(o));
+    size_t first = 0;
+    int polls = 0, impacts_seen = 0;
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i].rfind("kbhit", 0) == 0)
+            ++polls;
+        if (t[i] == "setcolor 12" && impacts_seen++ == 0)
+            first = i;
+        if (t[i] == "setcolor 12" && impacts_seen == 1)
+            EXPECT_EQ(polls, 415) << "the impact belongs to frame 416, before its keyboard poll";
+    }
+    EXPECT_EQ(impacts_seen, 2) << "one impact, two setcolor 12 calls, and never again";
+    ASSERT_GT(first, 0u);
+    std::vector<std::string> expected = {
+        "setcolor 12", "line 238 200 242 201", "line 238 200 238 198",
+        "setcolor 12", "line 283 220 285 221", "line 283 220 283 220",
+    };
+    EXPECT_EQ(std::vector<std::string>(t.begin() + first, t.begin() + first + 6), expected);
+
+    // 1000 frames after the impact the balls have moved by 1000 times their new velocities,
+    // about (0.317, -0.0842) and (0.474, 0.176): within a pixel of the rounding of those figures.
+    std::vector<circle_at> late = paints_in_frame(t, 1416);
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_NEAR(late[0].x, 238.2 + 317, 1.5);
+    EXPECT_NEAR(late[0].y, 200.0 - 84.2, 1.5);
+    EXPECT_NEAR(late[1].x, 283.2 + 474, 1.5);
+    EXPECT_NEAR(late[1].y, 220.8 + 176, 1.5);
+}
+
+} // namespace

@@ -1,0 +1,3 @@
+#!/usr/bin/env bash
+# not written yet
+exit 0
