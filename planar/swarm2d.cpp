@@ -11,9 +11,9 @@ namespace swarm2d {
 using planar::koule;
 
 constexpr int ball_count = 20;
-constexpr double damping = 0.8;     // every impact keeps 0.8 of the speeds
-constexpr double attraction = 1e-06; // per pixel of separation and unit of the pulling mass
-constexpr float speed_divisor = 200.0f;
+constexpr double damping = 0.8;         // every impact keeps 0.8 of the speeds
+constexpr double attraction = 1e-06;    // per pixel of separation and unit of the pulling mass
+constexpr float speed_divisor = 200.0f; // scatter speeds come in steps of 0.005
 
 // 1 when the circles will overlap after the next move of both balls.
 int inarea(koule a, koule b)

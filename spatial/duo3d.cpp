@@ -109,7 +109,7 @@ int main()
     uint8_t key = 0;
     dev::randomize();
 
-    // The start scene: ball 0 overtakes ball 1 from the right, slightly off the line.
+    // The start scene: the balls close in along x, off each other's line by their drift in y and z.
     ball[0].pos = bod{400.0f, 200.0f, 0.0f};
     ball[0].vel = vektor{-0.5f, 0.1f, 0.0f};
     ball[0].r = 40.0f;

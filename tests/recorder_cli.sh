@@ -1,3 +1,82 @@
 #!/usr/bin/env bash
-# not written yet
-exit 0
+# ballsim-record as a command: bad options, the trace on standard output, a screen
+# that cannot open, and output files. Usage: recorder_cli.sh PATH-TO-BALLSIM-RECORD
+set -u
+recorder=${1:?usage: recorder_cli.sh PATH-TO-BALLSIM-RECORD}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+# run ARGS...: sets status, and leaves standard output and error in $work/out, $work/err
+run() {
+    "$recorder" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+}
+
+# Bad command lines: status 2, exactly one line on standard error, nothing on standard output.
+bad_cases=(
+    ""
+    "pong"
+    "duo2d --bogus"
+    "duo2d --key"
+    "duo2d --key 5"
+    "duo2d --key 0:esc"
+    "duo2d --key 1:256"
+    "duo2d --key 1:escape"
+    "duo2d --mouse 1:2"
+    "duo2d --polls -3"
+    "duo2d --every 0"
+    "duo2d --trace $work/missing/trace.txt"
+    "duo2d --png $work/missing/page.png"
+    "duo2d --gif $work/missing/run.gif"
+    "duo2d --trace - --png $work/missing/page.png"
+)
+for args in "${bad_cases[@]}"; do
+    # shellcheck disable=SC2086
+    run $args
+    [ "$status" -eq 2 ] || fail "'$args': status $status, expected 2"
+    lines=$(wc -l <"$work/err")
+    [ "$lines" -eq 1 ] || fail "'$args': $lines lines on standard error, expected 1"
+    [ -s "$work/out" ] && fail "'$args': wrote to standard output"
+done
+
+# The trace on standard output; Esc read at the second poll ends the program.
+run duo2d --key 2:esc --trace -
+[ "$status" -eq 0 ] || fail "duo2d --key 2:esc: status $status"
+[ -s "$work/err" ] && fail "duo2d --key 2:esc: wrote to standard error"
+[ "$(head -n 1 "$work/out")" = "initgraph 0 0 ../bgi" ] || fail "trace does not open with initgraph"
+[ "$(tail -n 1 "$work/out")" = "closegraph" ] || fail "trace does not end with closegraph"
+[ "$(grep -c '^kbhit ' "$work/out")" -eq 2 ] || fail "expected two kbhit lines"
+grep -qx 'getch 27' "$work/out" || fail "Esc was not read"
+
+# The poll limit: status 0, the unanswered poll leaves no line.
+run duo2d --polls 3 --trace -
+[ "$status" -eq 0 ] || fail "--polls 3: status $status"
+[ "$(grep -c '^kbhit ' "$work/out")" -eq 3 ] || fail "--polls 3: expected three kbhit lines"
+case "$(tail -n 1 "$work/out")" in kbhit*) fail "--polls 3: the trace ends with a kbhit line" ;; esac
+
+# A screen that cannot open: the message on standard output and status 255.
+run duo2d --no-graphics
+[ "$status" -eq 255 ] || fail "--no-graphics: status $status, expected 255"
+printf '\nBGI Error: Graphics not initialized (use %s)\n\n' "'initgraph'" >"$work/expected"
+cmp -s "$work/out" "$work/expected" || fail "--no-graphics: standard output is not the message"
+run duo2d --no-graphics --trace "$work/trace.txt"
+[ "$(cat "$work/trace.txt")" = "initgraph 0 0 ../bgi" ] || fail "--no-graphics: trace is not the initgraph line alone"
+
+# Pictures: written, and recognisable by their signatures.
+run duo2d --polls 5 --png "$work/page.png" --gif "$work/run.gif" --trace "$work/trace.txt"
+[ "$status" -eq 0 ] || fail "pictures: status $status"
+[ "$(head -c 8 "$work/page.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "page.png is not a PNG"
+[ "$(head -c 6 "$work/run.gif")" = "GIF89a" ] || fail "run.gif is not a GIF89a"
+[ "$(tail -c 1 "$work/run.gif" | od -An -tx1 | tr -d ' \n')" = "3b" ] || fail "run.gif has no trailer"
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "all recorder command-line checks passed"

@@ -3,13 +3,38 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "core/canvas.h"
 #include "core/device.h"
 #include "core/koule.h"
 #include "core/screen_int.h"
+#include "device/record/recorder.h"
+
+// Every allocation of the test binary is counted, so that a run can be checked for
+// allocations that grow with the number of frames.
+namespace {
+long allocations = 0;
+}
+
+// The replacement pair is malloc and free underneath; the compiler cannot see that
+// the two belong together once it inlines them.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void *operator new(size_t size)
+{
+    ++allocations;
+    if (void *p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void *p) noexcept { std::free(p); }
+void operator delete(void *p, size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop
 
 namespace {
 
@@ -140,6 +165,48 @@ TEST(Koule, MoveIsTheCorrectlyRoundedSum)
     EXPECT_EQ(b.pos.x, 16777216.0f);
     EXPECT_EQ(b.pos.y, 1.0f);
 }
+
+TEST(Koule, PaintAndEraseTruncateTowardZero)
+{
+    static spatial::koule ball(bod{10.9f, -0.5f, 3.0f}, vektor{0, 0, 0}, 1.0f, 19.5f);
+    static planar::koule flat(-0.99f, 479.99f, 0, 0, 1.0f, 0.5f);
+    record::options o;
+    std::string t = record::trace_entry(
+        [] {
+            int16_t d = 0, m = 0;
+            dev::initgraph(&d, &m, "../bgi");
+            ball.paint();
+            ball.erase();
+            flat.paint();
+            return 0;
+        },
+        o);
+    EXPECT_EQ(t, "initgraph 0 0 ../bgi\nsetcolor 15\ncircle 10 0 19\nsetcolor 0\ncircle 10 0 19\n"
+                 "setcolor 15\ncircle 0 479 0\n");
+}
+
+class FrameLoop : public ::testing::TestWithParam<const char *> {};
+
+// Runs of different lengths allocate the same: nothing in the frame loop allocates.
+TEST_P(FrameLoop, AllocatesNothing)
+{
+    auto count = [](long polls) {
+        record::options o;
+        o.program = GetParam();
+        o.polls = polls;
+        o.time = 77;
+        o.keys = {{polls / 2, 13}};
+        long before = allocations;
+        record::run(o);
+        return allocations - before;
+    };
+    long short_run = count(500);
+    EXPECT_EQ(count(5000), short_run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, FrameLoop,
+                         ::testing::Values("duo2d", "swarm2d", "duo3d", "swarm3d", "crowd3d", "table3d"),
+                         [](const auto &info) { return std::string(info.param); });
 
 // A page of the 640 x 480 mode, drawn directly.
 struct page {

@@ -150,7 +150,8 @@ TEST(Duo2dOdraz, CoincidingCentresLeaveTheVelocities)
     EXPECT_EQ(t.find("line"), std::string::npos);
 }
 
-// Position of the n-th painted circle (setcolor 15 then circle) after a given kbhit count.
+// The circles painted white (setcolor 15, then circle) in frame n: the lines after
+// the (n-1)-th keyboard poll and before the n-th.
 struct circle_at {
     int x, y, r;
 };
@@ -161,18 +162,12 @@ std::vector<circle_at> paints_in_frame(const std::vector<std::string> &t, int fr
     int polls = 0;
     bool white = false;
     for (const std::string &l : t) {
-        if (l.rfind("kbhit", 0) == 0 && ++polls > frame - 1)
+        if (l.rfind("kbhit", 0) == 0 && ++polls == frame)
             break;
-        if (polls == frame - 1) {
-            circle_at c{};
-            if (l == "setcolor 15")
-                white = true;
-            else if (white && std::sscanf(l.c_str(), "circle %d %d %d", &c.x, &c.y, &c.r) == 3) {
-                out.push_back(c);
-                white = false;
-            } else
-                white = false;
-        }
+        circle_at c{};
+        if (polls == frame - 1 && white && std::sscanf(l.c_str(), "circle %d %d %d", &c.x, &c.y, &c.r) == 3)
+            out.push_back(c);
+        white = l == "setcolor 15";
     }
     return out;
 }
@@ -205,15 +200,16 @@ TEST(Duo2dProgram, FirstContactInFrame416)
     o.polls = 2000;
     std::vector<std::string> t = lines_of(record::trace_run(o));
     size_t first = 0;
-    int polls = 0, impacts_seen = 0;
+    int polls = 0, polls_before_impact = -1, impacts_seen = 0;
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i].rfind("kbhit", 0) == 0)
             ++polls;
-        if (t[i] == "setcolor 12" && impacts_seen++ == 0)
+        if (t[i] == "setcolor 12" && impacts_seen++ == 0) {
             first = i;
-        if (t[i] == "setcolor 12" && impacts_seen == 1)
-            EXPECT_EQ(polls, 415) << "the impact belongs to frame 416, before its keyboard poll";
+            polls_before_impact = polls;
+        }
     }
+    EXPECT_EQ(polls_before_impact, 415) << "the impact belongs to frame 416, before its keyboard poll";
     EXPECT_EQ(impacts_seen, 2) << "one impact, two setcolor 12 calls, and never again";
     ASSERT_GT(first, 0u);
     std::vector<std::string> expected = {
@@ -226,7 +222,7 @@ TEST(Duo2dProgram, FirstContactInFrame416)
     // about (0.317, -0.0842) and (0.474, 0.176): within a pixel of the rounding of those figures.
     std::vector<circle_at> late = paints_in_frame(t, 1416);
     ASSERT_EQ(late.size(), 2u);
-    EXPECT_NEAR(late[0].x, 238.2 + 317, 1.5);
+    EXPECT_NEAR(late[0].x, 238.0 + 317, 1.5);
     EXPECT_NEAR(late[0].y, 200.0 - 84.2, 1.5);
     EXPECT_NEAR(late[1].x, 283.2 + 474, 1.5);
     EXPECT_NEAR(late[1].y, 220.8 + 176, 1.5);

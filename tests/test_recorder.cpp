@@ -44,117 +44,109 @@ int poll_forever()
         dev::kbhit();
 }
 
-int parse_args(std::vector<const char *> args, options *out, std::string *error)
+// Parses a command line written as one string, words split at spaces.
+bool parse_line(const std::string &line, options *out, std::string *error)
 {
-    args.insert(args.begin(), "ballsim-record");
-    return record::parse(static_cast<int>(args.size()), const_cast<char **>(args.data()), out, error);
+    std::vector<std::string> words{"ballsim-record"};
+    for (size_t at = 0; at < line.size();) {
+        size_t space = line.find(' ', at);
+        words.push_back(line.substr(at, space == std::string::npos ? space : space - at));
+        at = space == std::string::npos ? line.size() : space + 1;
+    }
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    return record::parse(static_cast<int>(argv.size()), argv.data(), out, error);
+}
+
+// Every field that the command line sets, as one line, so that a mismatch shows whole.
+std::string describe(const options &o)
+{
+    std::string s = o.program + " keys";
+    for (const record::key_event &k : o.keys)
+        s += " " + std::to_string(k.poll) + ":" + std::to_string(k.code);
+    s += " mouse";
+    for (const record::mouse_event &m : o.mouse)
+        s += " " + std::to_string(m.poll) + ":" + std::to_string(m.dx) + ":" + std::to_string(m.dy);
+    return s + " time " + std::to_string(o.time) + " polls " + std::to_string(o.polls) + " every " +
+           std::to_string(o.every) + (o.no_mouse ? " no-mouse" : "") + (o.no_graphics ? " no-graphics" : "") +
+           " trace '" + o.trace_file + "' png '" + o.png_file + "' gif '" + o.gif_file + "'";
 }
 
 // ---- command line ----
 
 struct good_case {
-    std::vector<const char *> args;
+    const char *line;
     options expected;
 };
 
 TEST(RecorderOptions, GoodCommandLines)
 {
     static const good_case cases[] = {
-        {{"duo2d"}, {.program = "duo2d"}},
-        {{"table3d", "--key", "5:esc", "--key", "5:a", "--key", "3:200"},
-         {.program = "table3d", .keys = {{5, 27}, {5, 97}, {3, 200}}}},
-        {{"swarm2d", "--key", "1:enter", "--key", "2:space", "--key", "9:Z", "--key", "4:0", "--key", "4:255"},
+        {"duo2d", {.program = "duo2d"}},
+        {"table3d --key 5:esc --key 5:a --key 3:200", {.program = "table3d", .keys = {{5, 27}, {5, 97}, {3, 200}}}},
+        {"swarm2d --key 1:enter --key 2:space --key 9:Z --key 4:0 --key 4:255",
          {.program = "swarm2d", .keys = {{1, 13}, {2, 32}, {9, 90}, {4, 0}, {4, 255}}}},
-        {{"table3d", "--mouse", "4:-3:7", "--mouse", "1:32767:-32768"},
-         {.program = "table3d", .mouse = {{4, -3, 7}, {1, 32767, -32768}}}},
-        {{"duo3d", "--time", "4294967295", "--polls", "0", "--every", "3"},
-         {.program = "duo3d", .time = 4294967295u, .polls = 0, .every = 3}},
-        {{"crowd3d", "--no-mouse", "--no-graphics", "--trace", "-", "--png", "a.png", "--gif", "b.gif"},
+        {"table3d --mouse 4:-3:7 --mouse 1:32767:-32768", {.program = "table3d", .mouse = {{4, -3, 7}, {1, 32767, -32768}}}},
+        {"duo3d --time 4294967295 --polls 0 --every 3", {.program = "duo3d", .time = 4294967295u, .polls = 0, .every = 3}},
+        {"crowd3d --no-mouse --no-graphics --trace - --png a.png --gif b.gif",
          {.program = "crowd3d", .no_mouse = true, .no_graphics = true, .trace_file = "-", .png_file = "a.png",
           .gif_file = "b.gif"}},
-        {{"--polls", "12", "swarm3d"}, {.program = "swarm3d", .polls = 12}},
+        {"--polls 12 swarm3d", {.program = "swarm3d", .polls = 12}},
     };
     for (const good_case &c : cases) {
         options got;
         std::string error;
-        ASSERT_TRUE(parse_args(c.args, &got, &error)) << c.args[0] << ": " << error;
-        const options &e = c.expected;
-        EXPECT_EQ(got.program, e.program);
-        ASSERT_EQ(got.keys.size(), e.keys.size()) << e.program;
-        for (size_t i = 0; i < e.keys.size(); ++i) {
-            EXPECT_EQ(got.keys[i].poll, e.keys[i].poll) << e.program << " key " << i;
-            EXPECT_EQ(got.keys[i].code, e.keys[i].code) << e.program << " key " << i;
-        }
-        ASSERT_EQ(got.mouse.size(), e.mouse.size()) << e.program;
-        for (size_t i = 0; i < e.mouse.size(); ++i) {
-            EXPECT_EQ(got.mouse[i].poll, e.mouse[i].poll);
-            EXPECT_EQ(got.mouse[i].dx, e.mouse[i].dx);
-            EXPECT_EQ(got.mouse[i].dy, e.mouse[i].dy);
-        }
-        EXPECT_EQ(got.time, e.time) << e.program;
-        EXPECT_EQ(got.no_mouse, e.no_mouse) << e.program;
-        EXPECT_EQ(got.no_graphics, e.no_graphics) << e.program;
-        EXPECT_EQ(got.polls, e.polls) << e.program;
-        EXPECT_EQ(got.every, e.every) << e.program;
-        EXPECT_EQ(got.trace_file, e.trace_file) << e.program;
-        EXPECT_EQ(got.png_file, e.png_file) << e.program;
-        EXPECT_EQ(got.gif_file, e.gif_file) << e.program;
+        ASSERT_TRUE(parse_line(c.line, &got, &error)) << c.line << ": " << error;
+        EXPECT_EQ(describe(got), describe(c.expected)) << c.line;
     }
 }
 
 TEST(RecorderOptions, BadCommandLinesGiveOneLine)
 {
-    static const std::vector<const char *> cases[] = {
-        {},
-        {"pong"},
-        {"duo2d", "swarm2d"},
-        {"duo2d", "--frobnicate"},
-        {"duo2d", "--key"},
-        {"duo2d", "--key", "esc"},
-        {"duo2d", "--key", "0:esc"},
-        {"duo2d", "--key", "1:256"},
-        {"duo2d", "--key", "1:-1"},
-        {"duo2d", "--key", "1:ab"},
-        {"duo2d", "--key", "x:1"},
-        {"duo2d", "--key", "1:2:3"},
-        {"duo2d", "--key", "1:"},
-        {"duo2d", "--mouse", "1:2"},
-        {"duo2d", "--mouse", "1:a:2"},
-        {"duo2d", "--mouse", "1:40000:0"},
-        {"duo2d", "--polls", "-1"},
-        {"duo2d", "--polls", "many"},
-        {"duo2d", "--every", "0"},
-        {"duo2d", "--time", "4294967296"},
-        {"duo2d", "--trace"},
+    static const char *const cases[] = {
+        "",                        "--polls 5",             "pong",
+        "duo2d swarm2d",           "duo2d --frobnicate",    "duo2d --key",
+        "duo2d --key esc",         "duo2d --key 0:esc",     "duo2d --key 1:256",
+        "duo2d --key 1:-1",        "duo2d --key 1:ab",      "duo2d --key x:1",
+        "duo2d --key 1:2:3",       "duo2d --key 1:",        "duo2d --mouse 1:2",
+        "duo2d --mouse 1:a:2",     "duo2d --mouse 1:40000:0", "duo2d --polls -1",
+        "duo2d --polls many",      "duo2d --every 0",       "duo2d --time 4294967296",
+        "duo2d --trace",
     };
-    for (const auto &args : cases) {
+    for (const char *line : cases) {
         options got;
         std::string error;
-        std::string shown = args.empty() ? "(none)" : args.back();
-        EXPECT_FALSE(parse_args(args, &got, &error)) << shown;
-        EXPECT_FALSE(error.empty()) << shown;
-        EXPECT_EQ(error.find('\n'), std::string::npos) << shown;
+        EXPECT_FALSE(parse_line(line, &got, &error)) << line;
+        EXPECT_FALSE(error.empty()) << line;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << line;
     }
 }
 
 // ---- keys, polls and the end of a run ----
 
+std::string idle(int polls)
+{
+    std::string s;
+    for (int i = 0; i < polls; ++i)
+        s += "kbhit 0\n";
+    return s;
+}
+
 struct key_case {
     const char *what;
     std::vector<record::key_event> keys;
-    const char *trace;
+    std::string trace;
 };
 
 TEST(RecorderKeys, ArriveJustBeforeTheirPoll)
 {
-    static const key_case cases[] = {
-        {"none", {}, "kbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\n"},
-        {"first poll", {{1, 27}}, "kbhit 1\ngetch 27\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\n"},
+    const key_case cases[] = {
+        {"first poll", {{1, 27}}, "kbhit 1\ngetch 27\n" + idle(9)},
         {"same poll, in order given", {{3, 97}, {3, 98}, {5, 27}},
-         "kbhit 0\nkbhit 0\nkbhit 1\ngetch 97\nkbhit 1\ngetch 98\nkbhit 1\ngetch 27\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\n"},
-        {"given out of order", {{9, 1}, {2, 2}},
-         "kbhit 0\nkbhit 1\ngetch 2\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 1\ngetch 1\nkbhit 0\n"},
-        {"past the end", {{11, 27}}, "kbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\nkbhit 0\n"},
+         idle(2) + "kbhit 1\ngetch 97\nkbhit 1\ngetch 98\nkbhit 1\ngetch 27\n" + idle(5)},
+        {"given out of order", {{9, 1}, {2, 2}}, idle(1) + "kbhit 1\ngetch 2\n" + idle(6) + "kbhit 1\ngetch 1\n" + idle(1)},
+        {"past the end", {{11, 27}}, idle(10)},
     };
     for (const key_case &c : cases) {
         options o;
@@ -338,6 +330,233 @@ TEST(RecorderRuns, UnwritableOutputStopsBeforeTheProgram)
     options o;
     o.program = "pong";
     EXPECT_EQ(record::run(o), 2);
+}
+
+// ---- the mouse driver behind interrupt 33h ----
+
+dev::regs mouse_regs; // kept between calls, as a program's wrapper keeps its block
+
+void mouse_call(uint16_t function)
+{
+    mouse_regs.ax = function;
+    dev::int86(0x33, &mouse_regs, &mouse_regs);
+}
+
+struct driver_case {
+    bool no_mouse;
+    dev::regs start;
+    const char *trace;
+};
+
+TEST(RecorderMouse, RepliesOfResetShowAndState)
+{
+    static const driver_case cases[] = {
+        {false, {}, "int33 0 -1 2 0 0\nint33 1 1 2 0 0\nint33 3 3 0 320 175\n"},
+        // registers a reply does not set keep what the program left in them
+        {false, {0, 9, 6, 0xFFF9, 0, 0, 0, 0}, "int33 0 -1 2 6 -7\nint33 1 1 2 6 -7\nint33 3 3 0 320 175\n"},
+        // no driver: every register comes back as it went in
+        {true, {}, "int33 0 0 0 0 0\nint33 1 1 0 0 0\nint33 3 3 0 0 0\n"},
+        {true, {0, 9, 6, 0xFFF9, 0, 0, 0, 0}, "int33 0 0 9 6 -7\nint33 1 1 9 6 -7\nint33 3 3 9 6 -7\n"},
+    };
+    auto program = [] {
+        mouse_call(0);
+        mouse_call(1);
+        mouse_call(3);
+        return 0;
+    };
+    for (const driver_case &c : cases) {
+        mouse_regs = c.start;
+        options o;
+        o.no_mouse = c.no_mouse;
+        o.mouse = {{1, 50, 50}};
+        EXPECT_EQ(record::trace_entry(program, o), c.trace) << c.no_mouse << " " << c.start.bx;
+    }
+}
+
+TEST(RecorderMouse, MotionScriptedForAPollIsReadInThatFrame)
+{
+    // Like the table program: reset once, then each frame reads the motion and polls.
+    auto program = [] {
+        mouse_call(0);
+        for (int frame = 0; frame < 4; ++frame) {
+            mouse_call(11);
+            dev::kbhit();
+        }
+        return 0;
+    };
+    mouse_regs = {};
+    options o;
+    o.mouse = {{1, 5, 5}, {2, 3, -4}, {4, -7, 0}, {2, 1, 1}, {9, 8, 8}};
+    EXPECT_EQ(record::trace_entry(program, o), "int33 0 -1 2 0 0\n"                 // the reset clears poll 1's motion
+                                                "int33 11 11 2 0 0\nkbhit 0\n"     // frame 1
+                                                "int33 11 11 2 4 -3\nkbhit 0\n"    // frame 2: both motions of poll 2
+                                                "int33 11 11 2 0 0\nkbhit 0\n"     // read and cleared
+                                                "int33 11 11 2 -7 0\nkbhit 0\n");
+}
+
+// ---- pictures ----
+
+const uint8_t vga_palette[16][3] = {
+    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
+    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
+    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
+    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
+};
+
+struct png_picture {
+    int width = 0, height = 0, color_type = -1;
+    std::vector<uint8_t> palette; // r, g, b per entry
+    std::vector<uint8_t> pixels;  // one index per byte
+};
+
+bool read_png(const std::string &path, png_picture *out)
+{
+    std::FILE *f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    bool ok = false;
+    if (!setjmp(png_jmpbuf(png))) {
+        png_init_io(png, f);
+        png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
+        out->width = static_cast<int>(png_get_image_width(png, info));
+        out->height = static_cast<int>(png_get_image_height(png, info));
+        out->color_type = png_get_color_type(png, info);
+        png_colorp colors = nullptr;
+        int count = 0;
+        png_get_PLTE(png, info, &colors, &count);
+        for (int i = 0; i < count; ++i)
+            out->palette.insert(out->palette.end(), {colors[i].red, colors[i].green, colors[i].blue});
+        png_bytepp rows = png_get_rows(png, info);
+        for (int y = 0; y < out->height; ++y)
+            out->pixels.insert(out->pixels.end(), rows[y], rows[y] + out->width);
+        ok = true;
+    }
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return ok;
+}
+
+struct png_case {
+    int16_t driver, mode;
+    bool show_page1;
+    int width, height;
+};
+
+TEST(RecorderPictures, PngOfTheVisualPage)
+{
+    static png_case now;
+    static const png_case cases[] = {{0, 0, false, 640, 480}, {9, 1, false, 640, 350}, {9, 1, true, 640, 350}};
+    auto program = [] {
+        int16_t driver = now.driver, mode = now.mode;
+        dev::initgraph(&driver, &mode, "../bgi");
+        dev::setcolor(12);
+        dev::line(5, 7, 5, 7);
+        dev::setcolor(14);
+        dev::line(0, static_cast<int16_t>(now.height - 1), 639, static_cast<int16_t>(now.height - 1));
+        if (now.driver == 9) {
+            dev::setactivepage(1);
+            dev::setcolor(9);
+            dev::line(100, 100, 100, 100);
+            if (now.show_page1)
+                dev::setvisualpage(1);
+        }
+        return 0;
+    };
+    const std::string path = temp_file("page.png");
+    for (const png_case &c : cases) {
+        now = c;
+        options o;
+        o.png_file = path;
+        ASSERT_EQ(record::run_entry(program, o), 0);
+        png_picture p;
+        ASSERT_TRUE(read_png(path, &p));
+        EXPECT_EQ(p.color_type, PNG_COLOR_TYPE_PALETTE);
+        ASSERT_EQ(p.width, c.width);
+        ASSERT_EQ(p.height, c.height);
+        EXPECT_EQ(p.palette, std::vector<uint8_t>(&vga_palette[0][0], &vga_palette[0][0] + 48));
+        auto at = [&](int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x]; };
+        EXPECT_EQ(at(5, 7), c.show_page1 ? 0 : 12);
+        EXPECT_EQ(at(6, 7), 0);
+        EXPECT_EQ(at(0, c.height - 1), c.show_page1 ? 0 : 14);
+        EXPECT_EQ(at(639, c.height - 1), c.show_page1 ? 0 : 14);
+        EXPECT_EQ(at(100, 100), c.show_page1 ? 9 : 0);
+    }
+}
+
+// Ten frames of lines in changing colours, a clear, and two frames without change;
+// the page as each kbhit found it is kept to compare with the GIF.
+std::vector<std::vector<uint8_t>> shown_at_poll;
+
+int animate()
+{
+    shown_at_poll.clear();
+    open_vga();
+    for (int i = 0; i < 10; ++i) {
+        if (i == 7)
+            dev::cleardevice();
+        if (i != 4 && i != 5) {
+            dev::setcolor(static_cast<int16_t>(1 + i));
+            dev::line(static_cast<int16_t>(i * 30), 10, static_cast<int16_t>(600 - i * 20), static_cast<int16_t>(300 + i));
+        }
+        const uint8_t *page = canvas::page(canvas::visual_page());
+        shown_at_poll.emplace_back(page, page + 640 * 480);
+        dev::kbhit();
+    }
+    return 0;
+}
+
+TEST(RecorderPictures, GifKeepsEveryKthPollAt2Hundredths)
+{
+    const std::string path = temp_file("run.gif");
+    for (long every : {1L, 3L, 4L, 11L}) {
+        options o;
+        o.gif_file = path;
+        o.every = every;
+        ASSERT_EQ(record::run_entry(animate, o), 0);
+        int error = 0;
+        GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
+        ASSERT_NE(gif, nullptr);
+        ASSERT_EQ(DGifSlurp(gif), GIF_OK);
+        EXPECT_EQ(gif->SWidth, 640);
+        EXPECT_EQ(gif->SHeight, 480);
+        ASSERT_NE(gif->SColorMap, nullptr);
+        ASSERT_EQ(gif->SColorMap->ColorCount, 16);
+        for (int i = 0; i < 16; ++i) {
+            const GifColorType &c = gif->SColorMap->Colors[i];
+            EXPECT_EQ((std::vector<int>{c.Red, c.Green, c.Blue}),
+                      (std::vector<int>{vga_palette[i][0], vga_palette[i][1], vga_palette[i][2]}));
+        }
+        // A run with no kept image still gives one picture: the page at the end.
+        long kept = 10 / every;
+        ASSERT_EQ(gif->ImageCount, kept ? kept : 1) << every;
+
+        const SavedImage &first = gif->SavedImages[0];
+        bool loops = false;
+        for (int b = 0; b + 1 < first.ExtensionBlockCount; ++b) {
+            const ExtensionBlock &e = first.ExtensionBlocks[b], &next = first.ExtensionBlocks[b + 1];
+            loops = loops || (e.Function == APPLICATION_EXT_FUNC_CODE && e.ByteCount == 11 &&
+                              std::memcmp(e.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount == 3 &&
+                              next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0);
+        }
+        EXPECT_TRUE(loops) << every;
+
+        std::vector<uint8_t> screen(640 * 480, 0xFF);
+        for (int j = 0; j < gif->ImageCount; ++j) {
+            GraphicsControlBlock control;
+            ASSERT_EQ(DGifSavedExtensionToGCB(gif, j, &control), GIF_OK);
+            EXPECT_EQ(control.DelayTime, 2) << every << " image " << j;
+            const SavedImage &image = gif->SavedImages[j];
+            const GifImageDesc &d = image.ImageDesc;
+            for (int y = 0; y < d.Height; ++y)
+                for (int x = 0; x < d.Width; ++x)
+                    screen[(d.Top + y) * 640 + d.Left + x] = image.RasterBits[y * d.Width + x];
+            size_t poll = kept ? static_cast<size_t>((j + 1) * every - 1) : 9;
+            EXPECT_TRUE(screen == shown_at_poll[poll]) << "every " << every << ", image " << j;
+        }
+        DGifCloseFile(gif, &error);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // kbhit count, a clock that advances by the pauses, a speaker that stays silent.
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -48,8 +49,9 @@ void arrive(long poll)
     while (s.arrived < s.keys.size() && s.keys[s.arrived].poll <= poll)
         ++s.arrived;
     while (s.motion_arrived < s.motion.size() && s.motion[s.motion_arrived].poll <= poll) {
-        s.count_x += s.motion[s.motion_arrived].dx;
-        s.count_y += s.motion[s.motion_arrived].dy;
+        // the driver counts in 16 bits and wraps
+        s.count_x = static_cast<int16_t>(s.count_x + s.motion[s.motion_arrived].dx);
+        s.count_y = static_cast<int16_t>(s.count_y + s.motion[s.motion_arrived].dy);
         ++s.motion_arrived;
     }
     s.next_arrival = never;
@@ -95,7 +97,7 @@ void begin(const options &opts, gif_stream *gif)
 
 void end()
 {
-    long polls = s.polls;
+    long polls = polls_answered();
     uint64_t clock = s.clock_ms;
     s = state{};
     s.polls = polls;

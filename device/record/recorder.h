@@ -22,15 +22,15 @@ struct mouse_event {
 
 struct options {
     std::string program;             // duo2d, swarm2d, duo3d, swarm3d, crowd3d or table3d
-    std::vector<key_event> keys;     // in the order given
-    std::vector<mouse_event> mouse;
+    std::vector<key_event> keys{};   // in the order given
+    std::vector<mouse_event> mouse{};
     uint32_t time = 0;               // what the calendar clock reads
     bool no_mouse = false;
     bool no_graphics = false;
     long polls = 100000;             // the recording ends at kbhit call polls + 1
-    std::string trace_file;          // "-" is standard output
-    std::string png_file;
-    std::string gif_file;
+    std::string trace_file{};        // "-" is standard output
+    std::string png_file{};
+    std::string gif_file{};
     long every = 1;
     std::FILE *trace_stream = nullptr; // in-process use: trace to this stream instead of trace_file
 };

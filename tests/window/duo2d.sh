@@ -1,3 +1,77 @@
 #!/usr/bin/env bash
-# not written yet
-exit 0
+# duo2d in a real window on a virtual X server: the window is the 640 x 480 page at the
+# largest whole scale that fits, it shows exactly the frames the recorder draws, it is
+# paced to the display (60 Hz here), it keeps the page's shape when resized, and Esc
+# ends the program with status 0.
+set -u
+bin=${1:?usage: duo2d.sh BIN_DIR}
+. "$(dirname "$0")/lib.sh"
+need import convert compare identify
+[ -x "$bin/ballsim-record" ] || fail "$bin/ballsim-record is not built"
+
+now_ns() { date +%s%N; }
+
+# frame_of SHOT: the number of kbhit calls before the page in the screenshot was shown,
+# found by comparing the page with the recorder's pages of the frames it can be.
+# Ball A's outline starts at x = trunc(30 + 0.5 k) - 30 after frame k, and the recorder's
+# --polls N page is the one after frame N + 1.
+frame_of() {
+    local shot=$1 box left top n
+    page "$shot" "$work/page.png" 640 480
+    colours=$(convert "$work/page.png" -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' ')
+    [ "$colours" = "#000000 #FFFFFF " ] || fail "$shot: the page should hold black and white only, holds $colours"
+    box=$(convert "$work/page.png" -fill black +opaque white -format '%@' info:)
+    left=${box#*+}; left=${left%+*}; top=${box##*+}
+    [ "$top" = 170 ] || fail "$shot: the first ball's top should be on row 170, the white pixels span $box"
+    for n in $((2 * left - 2)) $((2 * left - 1)) $((2 * left)) $((2 * left + 1)); do
+        [ "$n" -ge 1 ] || continue
+        "$bin/ballsim-record" duo2d --polls "$n" --png "$work/recorded.png" || fail "the recorder failed"
+        if [ "$(compare -metric AE "$work/page.png" "$work/recorded.png" null: 2>&1)" = 0 ]; then
+            frame=$n
+            return
+        fi
+    done
+    fail "$shot: the page matches none of the recorded frames near $((2 * left)) (white pixels span $box)"
+}
+
+start_x
+start duo2d "$bin/duo2d"
+
+window_size
+[ "$win_w x $win_h" = "1280 x 960" ] ||
+    fail "a 640 x 480 page on a 1280 x 1024 desktop should open at twice its size, opened $win_w x $win_h"
+
+sleep 0.5
+t0=$(now_ns)
+import -window "$wid" "$work/first.png" || fail "no screenshot"
+frame_of "$work/first.png"
+first=$frame
+sleep 1
+import -window "$wid" "$work/second.png" || fail "no screenshot"
+t1=$(now_ns)
+frame_of "$work/second.png"
+second=$frame
+
+# At most one frame per display period: the pause of 5 ms alone would allow 200 a second.
+frames=$((second - first))
+elapsed_ms=$(((t1 - t0) / 1000000))
+echo "duo2d showed $frames frames in at most $elapsed_ms ms"
+[ "$frames" -ge 1 ] || fail "the picture did not move in a second"
+[ $(((frames - 2) * 1000)) -le $((60 * elapsed_ms)) ] ||
+    fail "$frames frames in $elapsed_ms ms is faster than the display's 60 Hz"
+
+# A wider window shows the page whole at the height that fits, with black bars beside it.
+xdotool windowsize "$wid" 1000 480 || fail "cannot resize the window"
+sleep 0.3
+import -window "$wid" "$work/wide.png" || fail "no screenshot"
+read -r w h < <(identify -format '%w %h\n' "$work/wide.png")
+[ "$w x $h" = "1000 x 480" ] || fail "the resized window should be 1000 x 480, is $w x $h"
+bars=$(convert "$work/wide.png" -fill black -draw 'rectangle 180,0 819,479' -format '%[fx:maxima]' info:)
+[ "$bars" = 0 ] || fail "the bars beside the page are not black"
+frame_of "$work/wide.png"
+
+xdotool key Escape
+finish 5
+[ "$status" = 0 ] || fail "Esc should end duo2d with status 0, it ended with $status"
+[ ! -s "$work/duo2d.out" ] || fail "duo2d wrote to standard output: $(cat "$work/duo2d.out")"
+echo "duo2d: window, frames, pacing, letterbox and Esc are right"

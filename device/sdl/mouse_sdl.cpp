@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: MIT
+// The mouse driver on the window's pointer: position in page pixels, three buttons,
+// and motion counters in the driver's units, one per pixel across and two per pixel down.
+#include "core/platform.h"
+
+#include "device/sdl/sdl_backend.h"
+
+namespace {
+
+bool hidden = false;
+double counts_x = 0, counts_y = 0; // motion since the last reading, with the fractions kept
+
+bool focused()
+{
+    SDL_Window *w = sdl_backend::window();
+    return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+// Whole counts toward zero; the remainder waits for the next reading.
+int take_whole(double *counts)
+{
+    int whole = static_cast<int>(*counts);
+    *counts -= whole;
+    return whole;
+}
+
+} // namespace
+
+namespace sdl_backend {
+
+void mouse_event(const SDL_Event &event)
+{
+    if (event.type != SDL_MOUSEMOTION)
+        return;
+    double across = 1, down = 1;
+    page_per_point(&across, &down);
+    counts_x += event.motion.xrel * across;
+    counts_y += event.motion.yrel * down * 2;
+}
+
+// A hidden pointer holds the mouse in relative mode, so that motion keeps counting at
+// the window's edge; the mouse goes back to the desktop while the window has no focus.
+void mouse_focus(bool gained)
+{
+    if (hidden)
+        SDL_SetRelativeMouseMode(gained ? SDL_TRUE : SDL_FALSE);
+}
+
+void mouse_reset()
+{
+    hidden = false;
+    counts_x = counts_y = 0;
+}
+
+} // namespace sdl_backend
+
+namespace platform {
+
+bool mouse_installed() { return sdl_backend::window() != nullptr; }
+
+int mouse_buttons() { return 3; }
+
+void mouse_show(bool shown)
+{
+    hidden = !shown;
+    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetRelativeMouseMode(!shown && focused() ? SDL_TRUE : SDL_FALSE);
+}
+
+void mouse_state(int *x, int *y, int *buttons)
+{
+    sdl_backend::pump();
+    int wx = 0, wy = 0;
+    uint32_t held = SDL_GetMouseState(&wx, &wy);
+    sdl_backend::point_to_page(wx, wy, x, y);
+    *buttons = ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
+               ((held & SDL_BUTTON_MMASK) ? 4 : 0);
+}
+
+void mouse_motion(int *dx, int *dy)
+{
+    sdl_backend::pump();
+    *dx = take_whole(&counts_x);
+    *dy = take_whole(&counts_y);
+}
+
+} // namespace platform

@@ -1,0 +1,83 @@
+# Sourced by the window tests: a virtual X server of their own, a program in a
+# window on it, screenshots read back as pages, and clear failures.
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+need() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fail "$tool is not installed"
+    done
+}
+
+work=$(mktemp -d)
+prog_pid=
+xvfb_pid=
+
+cleanup() {
+    [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# A 1280 x 1024 screen on the first free display; nothing of the user's desktop is used.
+start_x() {
+    need Xvfb xdotool
+    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
+    xvfb_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=":$(cat "$work/display")"
+    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+
+# start NAME COMMAND...: runs the command with its output in $work/NAME.out and .err,
+# waits for its window NAME and focuses it; sets wid.
+start() {
+    local name=$1
+    shift
+    [ -x "$1" ] || fail "$1 is not built"
+    "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    prog_pid=$!
+    wid=$(timeout 10 xdotool search --sync --name "^$name\$" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] || fail "no window named $name appeared within 10 s: $(cat "$work/$name.err")"
+    xdotool windowfocus --sync "$wid" || fail "cannot focus the window of $name"
+}
+
+# finish SECONDS: waits that long at most for the program to end; sets status.
+finish() {
+    for _ in $(seq $(($1 * 10))); do
+        kill -0 "$prog_pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$prog_pid" 2>/dev/null && fail "the program still runs $1 s after it was told to end"
+    wait "$prog_pid"
+    status=$?
+    prog_pid=
+}
+
+# window_size: sets win_w and win_h from the window's geometry.
+window_size() {
+    eval "$(xdotool getwindowgeometry --shell "$wid" | grep -E '^(WIDTH|HEIGHT)=')"
+    win_w=$WIDTH
+    win_h=$HEIGHT
+}
+
+# page SHOT OUT PAGE_W PAGE_H: the page inside a screenshot of the window, one pixel per
+# page pixel. The page fills the largest 4:3 box that fits the window, centred.
+page() {
+    local w h lw=$3 lh=$(($3 * 3 / 4)) bw bh
+    read -r w h < <(identify -format '%w %h\n' "$1")
+    if [ $((w * lh)) -le $((h * lw)) ]; then
+        bw=$w bh=$(((2 * w * lh + lw) / (2 * lw)))
+    else
+        bh=$h bw=$(((2 * h * lw + lh) / (2 * lh)))
+    fi
+    convert "$1" -crop "${bw}x${bh}+$(((w - bw) / 2))+$(((h - bh) / 2))" +repage -sample "$3x$4!" "$2"
+}
