@@ -30,9 +30,9 @@ void require_open()
 {
     if (g.open)
         return;
+    trace::flush(); // the lines before the failing call come first when both go to stdout
     std::fputs("\nBGI Error: Graphics not initialized (use 'initgraph')\n\n", stdout);
     std::fflush(stdout);
-    trace::flush();
     platform::fail(255);
 }
 

@@ -77,7 +77,7 @@ void odraz(table::koule *a, table::koule *b)
                static_cast<double>(a->vel.z) * nz;
     float pb = static_cast<double>(b->vel.x) * nx + static_cast<double>(b->vel.y) * ny +
                static_cast<double>(b->vel.z) * nz;
-    float ja = static_cast<double>(exchange) * a->m * (static_cast<double>(pb) - pa) * s;
+    float ja = static_cast<double>(exchange) * b->m * (static_cast<double>(pb) - pa) * s;
     float jb = static_cast<double>(exchange) * a->m * (static_cast<double>(pa) - pb) * s;
 
     a->vel.x = a->vel.x + static_cast<double>(ja) * nx;

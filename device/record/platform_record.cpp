@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/canvas.h"
@@ -61,6 +62,21 @@ void arrive(long poll)
         s.next_arrival = std::min(s.next_arrival, s.motion[s.motion_arrived].poll);
 }
 
+// Events by poll; sorting on poll and position keeps the order given within a poll.
+template <class event> std::vector<event> in_arrival_order(const std::vector<event> &given)
+{
+    std::vector<std::pair<long, size_t>> order;
+    order.reserve(given.size());
+    for (size_t i = 0; i < given.size(); ++i)
+        order.emplace_back(given[i].poll, i);
+    std::sort(order.begin(), order.end());
+    std::vector<event> sorted;
+    sorted.reserve(given.size());
+    for (const auto &o : order)
+        sorted.push_back(given[o.second]);
+    return sorted;
+}
+
 // Outside a recorded run (a test drawing straight through the device calls) there is
 // nobody to hand the end of the program to, so it ends the process as a program would.
 [[noreturn]] void end_run(int status)
@@ -83,12 +99,8 @@ void begin(const options &opts, gif_stream *gif)
     s.mouse = !opts.no_mouse;
     s.time = opts.time;
     s.limit = opts.polls;
-    s.keys = opts.keys;
-    std::stable_sort(s.keys.begin(), s.keys.end(),
-                     [](const key_event &a, const key_event &b) { return a.poll < b.poll; });
-    s.motion = opts.mouse;
-    std::stable_sort(s.motion.begin(), s.motion.end(),
-                     [](const mouse_event &a, const mouse_event &b) { return a.poll < b.poll; });
+    s.keys = in_arrival_order(opts.keys);
+    s.motion = in_arrival_order(opts.mouse);
     s.gif = gif;
     s.every = opts.every > 0 ? opts.every : 1;
     s.to_next_image = s.every;

@@ -143,9 +143,8 @@ finish 5
 expect "status after Esc" "$status" 0
 [ -s "$work/sound.raw" ] || fail "the click wrote no sound"
 # 16-bit mono samples at 48 kHz: 500 Hz is 48 samples high, 48 low, for about 5 ms.
-read -r loud runs odd < <(od -An -v -td2 -w2 "$work/sound.raw" | awk '
-    $1 != 0 { loud++; s = ($1 > 0); if (n && s != last) { runs++; if (len != 48) odd++; len = 0 } last = s; n = 1; len++ }
-    END { print loud + 0, runs + 0, odd + 0 }')
+read -r loud flips odd < <(square_wave "$work/sound.raw")
 [ "$loud" -ge 240 ] && [ "$loud" -le 1440 ] || fail "the 5 ms click gave $loud samples of sound, not 240 or somewhat more"
-[ "$runs" -ge 4 ] && [ "$odd" = 0 ] || fail "the click is not a 500 Hz square wave ($runs changes of sign, $odd half periods not 48 samples)"
+[ "$flips" -ge 4 ] && [ "$odd" = 0 ] ||
+    fail "the click is not a 500 Hz square wave: $flips changes of sign, $odd half periods not 48 samples"
 echo "window backend: keys, typematic, buffer, pointer, motion and click are right"

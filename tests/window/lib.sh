@@ -81,3 +81,16 @@ page() {
     fi
     convert "$1" -crop "${bw}x${bh}+$(((w - bw) / 2))+$(((h - bh) / 2))" +repage -sample "$3x$4!" "$2"
 }
+
+# square_wave FILE: of SDL's 16-bit mono sound file, prints the number of samples that
+# are not silent, the number of changes of sign, and the number of half periods ended by
+# a change of sign that are not 48 samples long (500 Hz at 48 kHz). The last half period
+# of a tone may be cut short.
+square_wave() {
+    od -An -v -td2 -w2 "$1" | awk '
+        $1 == 0 { len = 0; next }
+        { loud++; s = ($1 > 0) }
+        len && s != last { flips++; if (len != 48) odd++; len = 0 }
+        { last = s; len++ }
+        END { print loud + 0, flips + 0, odd + 0 }'
+}
