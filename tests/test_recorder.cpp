@@ -1,14 +1,9 @@
 // The recorder: its command line, key and mouse delivery by kbhit count, the poll
-// limit, a screen that cannot open, and the PNG and GIF read back with their libraries.
+// limit and a screen that cannot open. The PNG and GIF are in test_recorder_pictures.cpp.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
-
-#include <gif_lib.h>
-#include <png.h>
 
 #include "core/canvas.h"
 #include "core/device.h"
@@ -18,8 +13,6 @@
 namespace {
 
 using record::options;
-
-std::string temp_file(const char *name) { return testing::TempDir() + "ballsim_recorder_" + name; }
 
 int16_t driver_any = 0, mode_any = 0;
 void open_vga()
@@ -392,171 +385,6 @@ TEST(RecorderMouse, MotionScriptedForAPollIsReadInThatFrame)
                                                 "int33 11 11 2 4 -3\nkbhit 0\n"    // frame 2: both motions of poll 2
                                                 "int33 11 11 2 0 0\nkbhit 0\n"     // read and cleared
                                                 "int33 11 11 2 -7 0\nkbhit 0\n");
-}
-
-// ---- pictures ----
-
-const uint8_t vga_palette[16][3] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
-struct png_picture {
-    int width = 0, height = 0, color_type = -1;
-    std::vector<uint8_t> palette; // r, g, b per entry
-    std::vector<uint8_t> pixels;  // one index per byte
-};
-
-bool read_png(const std::string &path, png_picture *out)
-{
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    bool ok = false;
-    if (!setjmp(png_jmpbuf(png))) {
-        png_init_io(png, f);
-        png_read_png(png, info, PNG_TRANSFORM_PACKING, nullptr);
-        out->width = static_cast<int>(png_get_image_width(png, info));
-        out->height = static_cast<int>(png_get_image_height(png, info));
-        out->color_type = png_get_color_type(png, info);
-        png_colorp colors = nullptr;
-        int count = 0;
-        png_get_PLTE(png, info, &colors, &count);
-        for (int i = 0; i < count; ++i)
-            out->palette.insert(out->palette.end(), {colors[i].red, colors[i].green, colors[i].blue});
-        png_bytepp rows = png_get_rows(png, info);
-        for (int y = 0; y < out->height; ++y)
-            out->pixels.insert(out->pixels.end(), rows[y], rows[y] + out->width);
-        ok = true;
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(f);
-    return ok;
-}
-
-struct png_case {
-    int16_t driver, mode;
-    bool show_page1;
-    int width, height;
-};
-
-TEST(RecorderPictures, PngOfTheVisualPage)
-{
-    static png_case now;
-    static const png_case cases[] = {{0, 0, false, 640, 480}, {9, 1, false, 640, 350}, {9, 1, true, 640, 350}};
-    auto program = [] {
-        int16_t driver = now.driver, mode = now.mode;
-        dev::initgraph(&driver, &mode, "../bgi");
-        dev::setcolor(12);
-        dev::line(5, 7, 5, 7);
-        dev::setcolor(14);
-        dev::line(0, static_cast<int16_t>(now.height - 1), 639, static_cast<int16_t>(now.height - 1));
-        if (now.driver == 9) {
-            dev::setactivepage(1);
-            dev::setcolor(9);
-            dev::line(100, 100, 100, 100);
-            if (now.show_page1)
-                dev::setvisualpage(1);
-        }
-        return 0;
-    };
-    const std::string path = temp_file("page.png");
-    for (const png_case &c : cases) {
-        now = c;
-        options o;
-        o.png_file = path;
-        ASSERT_EQ(record::run_entry(program, o), 0);
-        png_picture p;
-        ASSERT_TRUE(read_png(path, &p));
-        EXPECT_EQ(p.color_type, PNG_COLOR_TYPE_PALETTE);
-        ASSERT_EQ(p.width, c.width);
-        ASSERT_EQ(p.height, c.height);
-        EXPECT_EQ(p.palette, std::vector<uint8_t>(&vga_palette[0][0], &vga_palette[0][0] + 48));
-        auto at = [&](int x, int y) { return p.pixels[static_cast<size_t>(y) * p.width + x]; };
-        EXPECT_EQ(at(5, 7), c.show_page1 ? 0 : 12);
-        EXPECT_EQ(at(6, 7), 0);
-        EXPECT_EQ(at(0, c.height - 1), c.show_page1 ? 0 : 14);
-        EXPECT_EQ(at(639, c.height - 1), c.show_page1 ? 0 : 14);
-        EXPECT_EQ(at(100, 100), c.show_page1 ? 9 : 0);
-    }
-}
-
-// Ten frames of lines in changing colours, a clear, and two frames without change;
-// the page as each kbhit found it is kept to compare with the GIF.
-std::vector<std::vector<uint8_t>> shown_at_poll;
-
-int animate()
-{
-    shown_at_poll.clear();
-    open_vga();
-    for (int i = 0; i < 10; ++i) {
-        if (i == 7)
-            dev::cleardevice();
-        if (i != 4 && i != 5) {
-            dev::setcolor(static_cast<int16_t>(1 + i));
-            dev::line(static_cast<int16_t>(i * 30), 10, static_cast<int16_t>(600 - i * 20), static_cast<int16_t>(300 + i));
-        }
-        const uint8_t *page = canvas::page(canvas::visual_page());
-        shown_at_poll.emplace_back(page, page + 640 * 480);
-        dev::kbhit();
-    }
-    return 0;
-}
-
-TEST(RecorderPictures, GifKeepsEveryKthPollAt2Hundredths)
-{
-    const std::string path = temp_file("run.gif");
-    for (long every : {1L, 3L, 4L, 11L}) {
-        options o;
-        o.gif_file = path;
-        o.every = every;
-        ASSERT_EQ(record::run_entry(animate, o), 0);
-        int error = 0;
-        GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
-        ASSERT_NE(gif, nullptr);
-        ASSERT_EQ(DGifSlurp(gif), GIF_OK);
-        EXPECT_EQ(gif->SWidth, 640);
-        EXPECT_EQ(gif->SHeight, 480);
-        ASSERT_NE(gif->SColorMap, nullptr);
-        ASSERT_EQ(gif->SColorMap->ColorCount, 16);
-        for (int i = 0; i < 16; ++i) {
-            const GifColorType &c = gif->SColorMap->Colors[i];
-            EXPECT_EQ((std::vector<int>{c.Red, c.Green, c.Blue}),
-                      (std::vector<int>{vga_palette[i][0], vga_palette[i][1], vga_palette[i][2]}));
-        }
-        // A run with no kept image still gives one picture: the page at the end.
-        long kept = 10 / every;
-        ASSERT_EQ(gif->ImageCount, kept ? kept : 1) << every;
-
-        const SavedImage &first = gif->SavedImages[0];
-        bool loops = false;
-        for (int b = 0; b + 1 < first.ExtensionBlockCount; ++b) {
-            const ExtensionBlock &e = first.ExtensionBlocks[b], &next = first.ExtensionBlocks[b + 1];
-            loops = loops || (e.Function == APPLICATION_EXT_FUNC_CODE && e.ByteCount == 11 &&
-                              std::memcmp(e.Bytes, "NETSCAPE2.0", 11) == 0 && next.ByteCount == 3 &&
-                              next.Bytes[0] == 1 && next.Bytes[1] == 0 && next.Bytes[2] == 0);
-        }
-        EXPECT_TRUE(loops) << every;
-
-        std::vector<uint8_t> screen(640 * 480, 0xFF);
-        for (int j = 0; j < gif->ImageCount; ++j) {
-            GraphicsControlBlock control;
-            ASSERT_EQ(DGifSavedExtensionToGCB(gif, j, &control), GIF_OK);
-            EXPECT_EQ(control.DelayTime, 2) << every << " image " << j;
-            const SavedImage &image = gif->SavedImages[j];
-            const GifImageDesc &d = image.ImageDesc;
-            for (int y = 0; y < d.Height; ++y)
-                for (int x = 0; x < d.Width; ++x)
-                    screen[(d.Top + y) * 640 + d.Left + x] = image.RasterBits[y * d.Width + x];
-            size_t poll = kept ? static_cast<size_t>((j + 1) * every - 1) : 9;
-            EXPECT_TRUE(screen == shown_at_poll[poll]) << "every " << every << ", image " << j;
-        }
-        DGifCloseFile(gif, &error);
-    }
 }
 
 } // namespace

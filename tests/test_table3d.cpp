@@ -81,6 +81,14 @@ struct place {
     double x, y, z;
 };
 
+// A ball above the floor falls 0.04 further in every frame: 0.04 * n (n + 1) / 2 after n.
+place fallen(place p, int n)
+{
+    if (p.z > 0.1)
+        p.z -= 0.04 * n * (n + 1) / 2;
+    return p;
+}
+
 void rack(generator &g, place *balls, int height)
 {
     for (int i = 0; i < 9; ++i) {
@@ -112,30 +120,42 @@ struct view {
         h[2] = d[0] * v[1] - d[1] * v[0];
     }
     // picture x, y (truncated) and the depth of a point
-    void project(place p, int *x, int *y, double *depth) const
+    void project(place p, int *x, int *y, double *depth, double *fx = nullptr, double *fy = nullptr) const
     {
         double rel[3] = {p.x - eye[0], p.y - eye[1], p.z - eye[2]};
         *depth = rel[0] * d[0] + rel[1] * d[1] + rel[2] * d[2];
         double scale = 600 / (600 + *depth);
-        *x = int(std::trunc((rel[0] * h[0] + rel[1] * h[1] + rel[2] * h[2]) * scale));
-        *y = int(std::trunc((rel[0] * v[0] + rel[1] * v[1] + rel[2] * v[2]) * scale));
+        double across = (rel[0] * h[0] + rel[1] * h[1] + rel[2] * h[2]) * scale;
+        double down = (rel[0] * v[0] + rel[1] * v[1] + rel[2] * v[2]) * scale;
+        *x = int(std::trunc(across));
+        *y = int(std::trunc(down));
+        if (fx && fy) {
+            *fx = across;
+            *fy = down;
+        }
     }
-    drawn ball(place p) const
+    // The circle of a ball; *sure when no picture coordinate lies near a whole number,
+    // where the program's single-precision solution could truncate the other way.
+    drawn ball(place p, bool *sure = nullptr) const
     {
         int x, y;
-        double depth;
-        project(p, &x, &y, &depth);
+        double depth, fx, fy;
+        project(p, &x, &y, &depth, &fx, &fy);
+        if (sure)
+            *sure = std::fabs(fx - std::round(fx)) > 0.01 && std::fabs(fy - std::round(fy)) > 0.01;
         return drawn{0, int(std::trunc(x + 319.5)), int(std::trunc(y + 174.5)), int(20 * 600 / (600 + depth))};
     }
 };
 
 constexpr double start_pitch = double(3.1415927f);
 
-void expect_ball(const drawn &got, const drawn &want, int color)
+void expect_ball(const drawn &got, const view &cam, place p, int color)
 {
+    bool sure = false;
+    drawn want = cam.ball(p, &sure);
     EXPECT_EQ(got.color, color);
-    EXPECT_NEAR(got.x, want.x, 1);
-    EXPECT_NEAR(got.y, want.y, 1);
+    EXPECT_NEAR(got.x, want.x, sure ? 0 : 1);
+    EXPECT_NEAR(got.y, want.y, sure ? 0 : 1);
     EXPECT_NEAR(got.r, want.r, 1);
 }
 
@@ -175,7 +195,7 @@ TEST(TableProgram, SetUpAndFirstFrame)
         EXPECT_EQ(c[0].y, 174);
         EXPECT_EQ(c[0].r, 13);
         for (int i = 0; i < 9; ++i)
-            expect_ball(c[i], cam.ball(scene[i]), i == 0 ? 15 : i < 5 ? 12 : 11);
+            expect_ball(c[i], cam, fallen(scene[i], int(n) + 1), i == 0 ? 15 : i < 5 ? 12 : 11);
         const lines tail = {"setvisualpage " + std::to_string(n % 2), "int33 11 11 0 0 0", "kbhit 0", "delay 10"};
         ASSERT_GE(f[n].size(), 9u);
         EXPECT_EQ(f[n][f[n].size() - 9], "setcolor 2");
@@ -294,7 +314,7 @@ TEST(TableProgram, PowerBarLoop)
 
 TEST(TableProgram, TenSpacesSendTheCueBallAtThreePerFrame)
 {
-    record::options o = table_run(60);
+    record::options o = table_run(70);
     o.keys = {key(2, 32)};
     for (long p = 3; p <= 12; ++p)
         o.keys.push_back(key(p, 32));
@@ -323,6 +343,13 @@ TEST(TableProgram, TenSpacesSendTheCueBallAtThreePerFrame)
         EXPECT_NEAR(circles(f[n - 1])[0].x, want.x, 1) << "frame " << n;
     }
     EXPECT_LT(circles(f[39])[0].x, 319 - 70);
+
+    // A second shot with no power stops the ball dead: its velocity is replaced.
+    o.keys.push_back(key(45, 32));
+    f = frames(record::trace_run(o));
+    ASSERT_GE(f.size(), 50u);
+    for (int n = 46; n <= 50; ++n)
+        EXPECT_EQ(circles(f[n - 1])[0].x, circles(f[44])[0].x) << "frame " << n;
 }
 
 TEST(TableProgram, FollowLastsUntilAnotherKey)
@@ -364,7 +391,7 @@ TEST(TableProgram, EnterRacksAgainFromHigher)
     ASSERT_EQ(c.size(), 9u);
     for (int i = 0; i < 9; ++i) {
         SCOPED_TRACE(testing::Message() << "ball " << i);
-        expect_ball(c[i], cam.ball(second[i]), i == 0 ? 15 : i < 5 ? 12 : 11);
+        expect_ball(c[i], cam, fallen(second[i], 1), i == 0 ? 15 : i < 5 ? 12 : 11);
     }
 }
 

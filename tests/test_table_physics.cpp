@@ -153,6 +153,17 @@ TEST(TablePhysics, OdrazExchangesAlongTheLineOfCentres)
     }
 }
 
+TEST(TablePhysics, OdrazDampsWithTheSinglePrecisionFactor)
+{
+    // Velocities across the line of centres: nothing to exchange, only the damping, by the
+    // single-precision 0.9 (3 * 0.9 and 3 * 0.9f round to different floats).
+    koule a = ball({0, 0, 0}, {3, -7, 0}), b = ball({0, 0, 30}, {-11, 0.3f, 0});
+    table3d::odraz(&a, &b);
+    const double f = double(0.9f);
+    expect_eq3(a.vel, vektor{float(3 * f), float(-7 * f), 0});
+    expect_eq3(b.vel, vektor{float(-11 * f), float(double(0.3f) * f), 0});
+}
+
 TEST(TablePhysics, OdrazKeepsMomentumAndNormalEnergyAfterDamping)
 {
     // Unequal masses in an oblique 3-D impact: the exchange conserves the damped momentum

@@ -83,7 +83,7 @@ if [[ "$impacts" != *no* ]]; then
     read -r loud flips odd < <(square_wave "$work/sound.raw")
     [ "$loud" -ge 240 ] || fail "an impact click gave only $loud samples of sound"
     [ "$flips" -ge 4 ] && [ "$odd" = 0 ] ||
-    fail "the click is not a 500 Hz square wave: $flips changes of sign, $odd half periods not 48 samples"
+        fail "the click is not a 500 Hz square wave: $flips changes of sign, $odd half periods not 48 samples"
 else
     echo "no impact in the first frames of this scene: the click was not checked"
 fi
