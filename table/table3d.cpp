@@ -129,7 +129,7 @@ int main()
                 dev::line(10, 10, screen_int(static_cast<double>(power) * 500 + 10), 10);
                 dev::delay(80);
             } while (waiting);
-            ball[0].vel.x = ball[0].vel.x + static_cast<double>(camera.dir.x) * power;
+            ball[0].vel.x = static_cast<double>(camera.dir.x) * power;
             ball[0].vel.y = static_cast<double>(camera.dir.y) * power;
             ball[0].vel.z = static_cast<double>(camera.dir.z) * power;
             key = 0;
