@@ -10,6 +10,7 @@
 #include "core/device.h"
 #include "core/koule.h"
 #include "device/record/recorder.h"
+#include "tests/trace_lines.h"
 
 namespace duo2d {
 int inarea(planar::koule a, planar::koule b);
@@ -19,15 +20,6 @@ void odraz(planar::koule *a, planar::koule *b);
 namespace {
 
 using planar::koule;
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
 
 // Runs body with the screen open, under the recorder; returns the trace.
 std::string traced(void (*body)())
@@ -77,7 +69,7 @@ TEST(Duo2dOdraz, HorizontalLineOfCentres)
         "setcolor 12", "line 100 100 110 100", "line 100 100 100 100",
         "setcolor 12", "line 110 100 110 100", "line 110 100 110 100",
     };
-    std::vector<std::string> got = lines_of(t);
+    std::vector<std::string> got = trace_lines(t);
     ASSERT_GE(got.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.begin() + 7), expected);
     EXPECT_EQ(horizontal_a.vel.x, 0.0f);
@@ -178,7 +170,7 @@ TEST(Duo2dProgram, StartSceneOpensAsRecorded)
     o.program = "duo2d";
     o.keys = {{2, 27}};
     int status = -1;
-    std::vector<std::string> t = lines_of(record::trace_run(o, &status));
+    std::vector<std::string> t = trace_lines(record::trace_run(o, &status));
     EXPECT_EQ(status, 0);
     std::vector<std::string> head = {
         "initgraph 0 0 ../bgi", "setcolor 0",  "circle 30 200 30", "setcolor 15", "circle 30 200 30",
@@ -198,7 +190,7 @@ TEST(Duo2dProgram, FirstContactInFrame416)
     record::options o;
     o.program = "duo2d";
     o.polls = 2000;
-    std::vector<std::string> t = lines_of(record::trace_run(o));
+    std::vector<std::string> t = trace_lines(record::trace_run(o));
     size_t first = 0;
     int polls = 0, polls_before_impact = -1, impacts_seen = 0;
     for (size_t i = 0; i < t.size(); ++i) {

@@ -11,6 +11,7 @@
 
 #include "device/record/recorder.h"
 #include "spatial_cases.h"
+#include "tests/trace_lines.h"
 
 using spatial::koule;
 
@@ -129,15 +130,6 @@ std::string model_trace(const program &p, uint32_t time, const std::vector<recor
     return t + "closegraph\n";
 }
 
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string l; std::getline(in, l);)
-        out.push_back(l);
-    return out;
-}
-
 // Where two traces part, with the frame number, or "" when they agree.
 std::string first_difference(const std::vector<std::string> &got, const std::vector<std::string> &want)
 {
@@ -171,7 +163,7 @@ TEST(SpatialPrograms, SeededScatterAndEnter)
 {
     const uint32_t time = 0x2A3F17; // the seed is its low 16 bits
     for (const program &p : programs) {
-        std::vector<std::string> t = lines_of(run(p, time, {{3, 13}, {4, 27}}));
+        std::vector<std::string> t = trace_lines(run(p, time, {{3, 13}, {4, 27}}));
         ASSERT_EQ(t.size(), size_t(2 + 4 * 4 * p.n + 12)) << p.name; // 4 lines a ball a frame
         EXPECT_EQ(t[1], "randomize " + std::to_string(time & 0xFFFF)) << p.name;
         lcg g{time & 0xFFFF};
@@ -205,8 +197,8 @@ TEST(SpatialPrograms, RunsFollowTheFrameLoop)
     };
     for (const program &p : programs) {
         for (const scenario &s : scenarios) {
-            std::vector<std::string> got = lines_of(run(p, s.time, s.keys));
-            std::string diff = first_difference(got, lines_of(model_trace(p, s.time, s.keys)));
+            std::vector<std::string> got = trace_lines(run(p, s.time, s.keys));
+            std::string diff = first_difference(got, trace_lines(model_trace(p, s.time, s.keys)));
             EXPECT_EQ(diff, "") << p.name << " with time " << s.time;
         }
     }
@@ -219,7 +211,7 @@ TEST(Duo3dProgram, StartSceneMeetsOnceAndParts)
     const long frames = 1600;
     std::vector<int> x0, y0, x1, y1; // painted centres, frame 1 at index 0
     int n = 0;
-    for (const std::string &l : lines_of(run(programs[0], 0, {}, frames))) {
+    for (const std::string &l : trace_lines(run(programs[0], 0, {}, frames))) {
         int x, y, r;
         if (std::sscanf(l.c_str(), "circle %d %d %d", &x, &y, &r) != 3 || n++ % 2 == 0)
             continue; // only the paint after each move

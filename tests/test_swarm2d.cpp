@@ -12,6 +12,7 @@
 
 #include "core/koule.h"
 #include "device/record/recorder.h"
+#include "tests/trace_lines.h"
 
 namespace swarm2d {
 int inarea(planar::koule a, planar::koule b);
@@ -289,10 +290,7 @@ struct parsed_run {
 // poll limit, before its poll, is checked for shape but not kept.
 void parse_run(const std::string &trace, parsed_run *out)
 {
-    std::vector<std::string> lines;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
+    std::vector<std::string> lines = trace_lines(trace);
     size_t at = 0;
     auto next = [&]() { return at < lines.size() ? lines[at++] : std::string("(end of trace)"); };
     ASSERT_EQ(next(), "initgraph 0 0 ../bgi");

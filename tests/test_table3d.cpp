@@ -10,19 +10,11 @@
 #include <vector>
 
 #include "device/record/recorder.h"
+#include "tests/trace_lines.h"
 
 namespace {
 
 using lines = std::vector<std::string>;
-
-lines trace_lines(const std::string &trace)
-{
-    lines out;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 // The calls of each frame, from its setactivepage to the next.
 std::vector<lines> frames(const std::string &trace)

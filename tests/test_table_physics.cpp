@@ -13,17 +13,9 @@
 #include "device/record/recorder.h"
 #include "table/mouse.h"
 #include "table/physics.h"
+#include "tests/trace_lines.h"
 
 namespace {
-
-std::vector<std::string> trace_lines(const std::string &trace)
-{
-    std::vector<std::string> out;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
 
 std::vector<std::string> starting(const std::string &trace, const std::string &prefix)
 {
