@@ -94,3 +94,34 @@ square_wave() {
         { last = s; len++ }
         END { print loud + 0, flips + 0, odd + 0 }'
 }
+
+# tones FILE: of SDL's 16-bit mono sound file holding 500 Hz clicks, prints the number of
+# tones, the shortest and the longest in samples, and the number of stretches that do not
+# fit. Each tone starts high and alternates 48 samples high and 48 low (500 Hz at 48 kHz)
+# at one amplitude; its last half period may be cut short. A tone that follows another
+# without silence starts high again, so it shows where a low half period is cut short or
+# a high one runs long; a tone that ends exactly on a full low half period joins the next.
+tones() {
+    od -An -v -td2 -w2 "$1" | awk '
+        { s = ($1 > 0) - ($1 < 0); a = ($1 < 0 ? -$1 : $1) }
+        a && !level { level = a }
+        a && a != level { bad++ }
+        s != sign[n] || !n { sign[++n] = s; len[n] = 0 }
+        { len[n]++ }
+        function done(l) { count++; if (!shortest || l < shortest) shortest = l; if (l > longest) longest = l }
+        END {
+            on = 0
+            for (i = 1; i <= n; ++i) {
+                s = sign[i]; l = len[i]; next_s = (i < n ? sign[i + 1] : 0)
+                if (s == 0) { if (on) done(t); on = 0; continue }
+                if (!on) { if (s < 0) bad++; on = 1; t = 0 }
+                if (l == 48) { t += 48; continue }
+                if (next_s == 0 && l < 48) { t += l; continue }
+                if (s < 0 && l < 48 && next_s > 0) { done(t + l); on = 0; continue }
+                if (s > 0 && l > 48 && l <= 96 && next_s < 0) { done(t + l - 48); t = 48; continue }
+                bad++
+            }
+            if (on) done(t)
+            print count + 0, shortest + 0, longest + 0, bad + 0
+        }'
+}
