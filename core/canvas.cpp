@@ -44,13 +44,13 @@ void touched_active()
         g.stale = true;
 }
 
-void plot(uint8_t *pixels, int width, int height, long x, long y, uint8_t color)
+void plot(uint8_t *pixels, int width, int height, int64_t x, int64_t y, uint8_t color)
 {
     if (x >= 0 && y >= 0 && x < width && y < height)
         pixels[y * width + x] = color;
 }
 
-void plot4(uint8_t *pixels, int width, int height, long cx, long cy, long x, long y, uint8_t color)
+void plot4(uint8_t *pixels, int width, int height, int64_t cx, int64_t cy, int64_t x, int64_t y, uint8_t color)
 {
     plot(pixels, width, height, cx + x, cy + y, color);
     plot(pixels, width, height, cx - x, cy + y, color);
@@ -101,19 +101,19 @@ void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, 
 {
     if (radius < 0)
         return;
-    long rx = radius;
-    long ry = static_cast<long>(radius * aspect + 0.5);
+    int64_t rx = radius;
+    int64_t ry = static_cast<int64_t>(radius * aspect + 0.5);
     if (cx + rx < 0 || cx - rx >= width || cy + ry < 0 || cy - ry >= height)
         return;
     if (ry == 0) {
-        for (long x = -rx; x <= rx; ++x)
+        for (int64_t x = -rx; x <= rx; ++x)
             plot(pixels, width, height, cx + x, cy, color);
         return;
     }
     // Midpoint ellipse, all terms scaled by 4 to stay in integers.
-    long long rx2 = rx * rx, ry2 = ry * ry;
-    long x = 0, y = ry;
-    long long d = 4 * ry2 - 4 * rx2 * ry + rx2;
+    int64_t rx2 = rx * rx, ry2 = ry * ry;
+    int64_t x = 0, y = ry;
+    int64_t d = 4 * ry2 - 4 * rx2 * ry + rx2;
     while (ry2 * x < rx2 * y) {
         plot4(pixels, width, height, cx, cy, x, y, color);
         if (d < 0) {
@@ -141,23 +141,23 @@ void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, i
 {
     // Pixel i of the line lies at (major start + i, minor start + round(i * minor / major));
     // only the steps whose major coordinate is on the screen are walked.
-    long dx = static_cast<long>(x2) - x1, dy = static_cast<long>(y2) - y1;
-    long adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
-    long sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    int64_t dx = static_cast<int64_t>(x2) - x1, dy = static_cast<int64_t>(y2) - y1;
+    int64_t adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    int64_t sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
     bool x_major = adx >= ady;
-    long major = x_major ? adx : ady, minor = x_major ? ady : adx;
-    long m0 = x_major ? x1 : y1, n0 = x_major ? y1 : x1;
-    long sm = x_major ? sx : sy, sn = x_major ? sy : sx;
-    long limit = (x_major ? width : height) - 1;
-    long first = sm > 0 ? -m0 : m0 - limit;
-    long last = sm > 0 ? limit - m0 : m0;
+    int64_t major = x_major ? adx : ady, minor = x_major ? ady : adx;
+    int64_t m0 = x_major ? x1 : y1, n0 = x_major ? y1 : x1;
+    int64_t sm = x_major ? sx : sy, sn = x_major ? sy : sx;
+    int64_t limit = (x_major ? width : height) - 1;
+    int64_t first = sm > 0 ? -m0 : m0 - limit;
+    int64_t last = sm > 0 ? limit - m0 : m0;
     if (first < 0)
         first = 0;
     if (last > major)
         last = major;
-    for (long i = first; i <= last; ++i) {
-        long n = major ? n0 + sn * ((2 * i * minor + major) / (2 * major)) : n0;
-        long m = m0 + sm * i;
+    for (int64_t i = first; i <= last; ++i) {
+        int64_t n = major ? n0 + sn * ((2 * i * minor + major) / (2 * major)) : n0;
+        int64_t m = m0 + sm * i;
         if (x_major)
             plot(pixels, width, height, m, n, color);
         else

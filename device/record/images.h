@@ -32,7 +32,7 @@ public:
     void add(const uint8_t *pixels, int width, int height);
     // writes the trailer and closes the file; false when any write failed
     bool finish(const uint8_t *last_pixels, int width, int height);
-    long images() const { return count_; }
+    int64_t images() const { return count_; }
 
 private:
     bool start(int width, int height);
@@ -43,7 +43,7 @@ private:
     std::unique_ptr<uint8_t[]> last_; // the picture as the GIF shows it so far
     std::unique_ptr<uint8_t[]> row_;
     int width_ = 0, height_ = 0;
-    long count_ = 0;
+    int64_t count_ = 0;
     bool failed_ = false;
 };
 

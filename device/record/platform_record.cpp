@@ -18,34 +18,34 @@ namespace {
 
 using record::session::stop;
 
-constexpr long never = LONG_MAX;
+constexpr int64_t never = INT64_MAX;
 
 struct state {
     bool running = false;
     bool graphics = true;
     bool mouse = true;
     uint32_t time = 0;
-    long limit = never; // the last kbhit call that is answered
+    int64_t limit = never; // the last kbhit call that is answered
 
     // Scripted keys in order of arrival; those in [taken, arrived) wait in the buffer.
     std::vector<record::key_event> keys;
     size_t taken = 0, arrived = 0;
     std::vector<record::mouse_event> motion;
     size_t motion_arrived = 0;
-    long next_arrival = never; // the poll for which the next scripted event is due
+    int64_t next_arrival = never; // the poll for which the next scripted event is due
 
-    long polls = 0;
+    int64_t polls = 0;
     uint64_t clock_ms = 0;
     int count_x = 0, count_y = 0; // the driver's motion counters
 
     record::gif_stream *gif = nullptr;
-    long every = 1;
-    long to_next_image = 1;
+    int64_t every = 1;
+    int64_t to_next_image = 1;
 };
 
 state s;
 
-void arrive(long poll)
+void arrive(int64_t poll)
 {
     while (s.arrived < s.keys.size() && s.keys[s.arrived].poll <= poll)
         ++s.arrived;
@@ -65,7 +65,7 @@ void arrive(long poll)
 // Events by poll; sorting on poll and position keeps the order given within a poll.
 template <class event> std::vector<event> in_arrival_order(const std::vector<event> &given)
 {
-    std::vector<std::pair<long, size_t>> order;
+    std::vector<std::pair<int64_t, size_t>> order;
     order.reserve(given.size());
     for (size_t i = 0; i < given.size(); ++i)
         order.emplace_back(given[i].poll, i);
@@ -109,7 +109,7 @@ void begin(const options &opts, gif_stream *gif)
 
 void end()
 {
-    long polls = polls_answered();
+    int64_t polls = polls_answered();
     uint64_t clock = s.clock_ms;
     s = state{};
     s.polls = polls;
@@ -117,7 +117,7 @@ void end()
 }
 
 bool active() { return s.running; }
-long polls_answered() { return s.polls < s.limit ? s.polls : s.limit; }
+int64_t polls_answered() { return s.polls < s.limit ? s.polls : s.limit; }
 uint64_t clock_ms() { return s.clock_ms; }
 
 } // namespace record::session
@@ -132,7 +132,7 @@ void fail(int status) { end_run(status); }
 
 int key_waiting()
 {
-    long poll = ++s.polls;
+    int64_t poll = ++s.polls;
     if (poll > s.limit)
         end_run(0);
     if (s.gif && --s.to_next_image == 0) {

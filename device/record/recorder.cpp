@@ -88,7 +88,7 @@ bool parse_key(const std::string &arg, options *out, std::string *error)
     uint8_t code = 0;
     if (!key_code(f[1], &code, error))
         return false;
-    out->keys.push_back({static_cast<long>(poll), code});
+    out->keys.push_back({static_cast<int64_t>(poll), code});
     return true;
 }
 
@@ -99,7 +99,7 @@ bool parse_mouse(const std::string &arg, options *out)
     if (f.size() != 3 || !whole_number(f[0], 1, poll_max, &poll) || !whole_number(f[1], -32768, 32767, &dx) ||
         !whole_number(f[2], -32768, 32767, &dy))
         return false;
-    out->mouse.push_back({static_cast<long>(poll), static_cast<int>(dx), static_cast<int>(dy)});
+    out->mouse.push_back({static_cast<int64_t>(poll), static_cast<int>(dx), static_cast<int>(dy)});
     return true;
 }
 
@@ -151,8 +151,13 @@ bool open_outputs(const options &opts, outputs *out, std::string *error)
 }
 
 // Ends the session however the program leaves, exceptions other than the stop included.
+// Whatever ends the program, the session ends and the trace lets go of its stream.
 struct session_guard {
-    ~session_guard() { session::end(); }
+    ~session_guard()
+    {
+        trace::detach();
+        session::end();
+    }
 };
 
 } // namespace
@@ -198,9 +203,9 @@ bool parse(int argc, char **argv, options *out, std::string *error)
             if (arg == "--time")
                 out->time = static_cast<uint32_t>(n);
             else if (arg == "--polls")
-                out->polls = static_cast<long>(n);
+                out->polls = static_cast<int64_t>(n);
             else
-                out->every = static_cast<long>(n);
+                out->every = static_cast<int64_t>(n);
         } else if (arg == "--no-mouse") {
             out->no_mouse = true;
         } else if (arg == "--no-graphics") {
@@ -267,7 +272,6 @@ int run_entry(entry_point entry, const options &opts, std::string *error)
         } catch (const session::stop &stop) {
             status = stop.status;
         }
-        trace::detach();
     }
 
     const canvas::mode &m = canvas::current();
@@ -296,6 +300,11 @@ std::string trace_entry(entry_point entry, options opts, int *status)
     char *text = nullptr;
     size_t size = 0;
     std::FILE *memory = open_memstream(&text, &size);
+    if (!memory) {
+        if (status)
+            *status = 2;
+        return std::string();
+    }
     opts.trace_stream = memory;
     int result = run_entry(entry, opts);
     std::fclose(memory);

@@ -11,12 +11,12 @@
 namespace record {
 
 struct key_event {
-    long poll;    // arrives just before this kbhit call (counted from 1)
+    int64_t poll;    // arrives just before this kbhit call (counted from 1)
     uint8_t code;
 };
 
 struct mouse_event {
-    long poll;
+    int64_t poll;
     int dx, dy;
 };
 
@@ -27,11 +27,11 @@ struct options {
     uint32_t time = 0;               // what the calendar clock reads
     bool no_mouse = false;
     bool no_graphics = false;
-    long polls = 100000;             // the recording ends at kbhit call polls + 1
+    int64_t polls = 100000;             // the recording ends at kbhit call polls + 1
     std::string trace_file{};        // "-" is standard output
     std::string png_file{};
     std::string gif_file{};
-    long every = 1;
+    int64_t every = 1;
     std::FILE *trace_stream = nullptr; // in-process use: trace to this stream instead of trace_file
 };
 

@@ -26,7 +26,7 @@ void begin(const options &opts, gif_stream *gif);
 void end();
 
 bool active();
-long polls_answered();
+int64_t polls_answered();
 uint64_t clock_ms(); // the virtual clock: the sum of all pauses of the run
 
 } // namespace session
