@@ -196,25 +196,51 @@ TEST(TableProgram, SetUpAndFirstFrame)
     }
 }
 
-// The outline from its four projected corners, 10 below the floor.
+// The outline from its four projected corners, 10 below the floor: the truncated picture
+// coordinates plus 319 and 174, in integers. Exact wherever the geometry keeps clear of a
+// whole number; there the single-precision solution may truncate the other way.
 void expect_outline(const lines &frame, const view &cam)
 {
     lines got = starting(frame, "line");
     ASSERT_EQ(got.size(), 4u);
     const place corners[5] = {{-400, -300, -10}, {400, -300, -10}, {400, 300, -10}, {-400, 300, -10}, {-400, -300, -10}};
     static const int from[4] = {0, 2, 2, 4}, to[4] = {1, 1, 3, 3};
+    auto slack = [](double f) { return std::fabs(f - std::round(f)) > 0.01 ? 0 : 1; };
     for (int k = 0; k < 4; ++k) {
         int x1, y1, x2, y2, ax, ay, bx, by;
-        double depth;
+        double depth, fax, fay, fbx, fby;
         ASSERT_EQ(std::sscanf(got[k].c_str(), "line %d %d %d %d", &x1, &y1, &x2, &y2), 4);
-        cam.project(corners[from[k]], &ax, &ay, &depth);
-        cam.project(corners[to[k]], &bx, &by, &depth);
+        cam.project(corners[from[k]], &ax, &ay, &depth, &fax, &fay);
+        cam.project(corners[to[k]], &bx, &by, &depth, &fbx, &fby);
         SCOPED_TRACE(got[k]);
-        EXPECT_NEAR(x1, ax + 319, 1);
-        EXPECT_NEAR(y1, ay + 174, 1);
-        EXPECT_NEAR(x2, bx + 319, 1);
-        EXPECT_NEAR(y2, by + 174, 1);
+        EXPECT_NEAR(x1, ax + 319, slack(fax));
+        EXPECT_NEAR(y1, ay + 174, slack(fay));
+        EXPECT_NEAR(x2, bx + 319, slack(fbx));
+        EXPECT_NEAR(y2, by + 174, slack(fby));
     }
+}
+
+// Corners off the left or top edge: the offsets are added to the truncated coordinate,
+// which is not the truncation of the coordinate plus 319.5 once the sum is negative.
+TEST(TableProgram, OutlineOffTheScreenKeepsItsOffsets)
+{
+    generator g(1234);
+    place scene[9];
+    rack(g, scene, 200);
+    ASSERT_EQ(scene[0].x, -367);
+    ASSERT_EQ(scene[0].y, 233);
+    ASSERT_EQ(scene[0].z, 134);
+    record::options o = table_run(2);
+    o.time = 1234;
+    std::vector<lines> f = frames(record::trace_run(o));
+    ASSERT_GE(f.size(), 1u);
+    expect_outline(f[0], view(0, start_pitch, scene[0]));
+    // (-400, -300, -10) lies 267 along the view and 533 left of the eye: -533 * 600 / 867 is
+    // -368.86, drawn at -368 + 319; 144 below it, at 99 + 174. (400, -300, -10): 1067 along,
+    // -533 * 600 / 1667 = -191.84 and 144 * 600 / 1667 = 51.83.
+    lines edges = starting(f[0], "line");
+    ASSERT_EQ(edges.size(), 4u);
+    EXPECT_EQ(edges[0], "line -49 273 128 225");
 }
 
 TEST(TableProgram, MouseTurnsTheCamera)

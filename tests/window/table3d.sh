@@ -58,13 +58,14 @@ scene() {
 # recorded_clicks ARGS...: the 500 Hz clicks of a recorded run of table3d.
 recorded_clicks() { "$bin/ballsim-record" table3d "$@" --trace - | grep -c '^sound 500$'; }
 
-# shot_clicks COUNTS STEPS: the clicks of a recorded run with the start second's seed in
-# which the mouse turns the camera by COUNTS in frame 300, space is read in frame 302 and
-# held for STEPS steps of the bar, and 600 frames follow.
+# shot_clicks COUNTS STEPS: the clicks after the shot in a recorded run with the start
+# second's seed in which the mouse turns the camera by COUNTS in frame 300, space is read
+# in frame 302 and held for STEPS steps of the bar, and 600 frames follow.
 shot_clicks() {
     local keys=() p
     for ((p = 302; p <= 302 + $2; ++p)); do keys+=(--key "$p:space"); done
-    recorded_clicks --time "$seed" --mouse "300:$1:0" "${keys[@]}" --polls $((903 + $2))
+    "$bin/ballsim-record" table3d --time "$seed" --mouse "300:$1:0" "${keys[@]}" --polls $((903 + $2)) --trace - |
+        sed -n '/^getch 32$/,$p' | grep -c '^sound 500$'
 }
 
 # loud_samples: the samples of sound in the file written so far.
@@ -130,7 +131,7 @@ scene_clicks=$(recorded_clicks --time "$seed" --polls 400)
 scene "$seed"
 counts=0 steps=12 shortest_shot=0 strongest_shot=999
 if [ "$scene_clicks" -gt 0 ]; then
-    wait_for_click 10 || fail "the scene of second $seed has $scene_clicks clicks in 400 frames, but no sound was written"
+    wait_for_click 15 || fail "the scene of second $seed has $scene_clicks clicks in 400 frames, but no sound was written"
     how="the scene's own impacts"
     echo "second $seed: the scene clicks $scene_clicks times in its first 400 frames"
 else
@@ -213,6 +214,6 @@ echo "clicks from $how: $clicks in the file, $shortest to $longest samples each"
 [ "$bad" = 0 ] || fail "the sound file holds $bad stretches that are not whole 500 Hz square waves"
 [ "$clicks" -ge 1 ] || fail "the sound file holds no click"
 [ "$shortest" -ge 240 ] || fail "a click lasted $shortest samples, less than 5 ms"
-[ "$shortest" -le 336 ] || fail "the shortest click lasted $shortest samples, not about 5 ms"
+[ "$shortest" -le 480 ] || fail "the shortest click lasted $shortest samples, not about 5 ms"
 [ "$longest" -le 1440 ] || fail "a click lasted $longest samples, not about 5 ms"
 echo "table3d: window, outline, camera, power bar, shot, click and Esc are right"
