@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <string>
 
 #include "spatial_cases.h"
@@ -194,6 +195,81 @@ TEST(SpatialOdraz, DampingFactorWidth)
         EXPECT_EQ(a.vel.y, float(v0 * v.damping)) << v.name;
         EXPECT_EQ(a.vel.x, 0.0f) << v.name;
         EXPECT_EQ(b.vel.y, 0.0f) << v.name;
+    }
+}
+
+// ---- impact to the last bit ----
+
+// Oblique pairs of unequal mass with every component non-zero. The expected velocities come
+// from an independent double-precision evaluation of the formulas in their written order,
+// with float rounding at each store; a build that keeps any of those values wider than a
+// float (a missed store, packed vector arithmetic) misses in the last bits.
+struct exact_row {
+    koule a, b;
+    int contact; // what inarea says of the pair
+    vektor wa, wb;
+};
+
+// Every duo3d row comes out otherwise with swarm3d's denominator L * L, and every swarm3d row
+// with duo3d's N.N; the first pair is in both tables.
+const exact_row duo3d_exact[] = {
+    {make({102, 110, 106}, {-0.095f, -0.21f, -0.165f}, 7, 7), make({100, 100, 100}, {0.11f, 0.165f, -0.16f}, 17, 17), 0,
+     {-0x1.0b72f8p-7f, 0x1.5e992p-3f, 0x1.24ec2cp-4f}, {0x1.ec10fp-5f, -0x1.f6715p-8f, -0x1.b1c432p-3f}},
+    {make({370, 306, 182}, {-0.155f, 0.1f, -0.025f}, 17, 17), make({364, 330, 161}, {-0.145f, -0.075f, 0.05f}, 16, 16), 1,
+     {-0x1.924242p-4f, -0x1.7b9a5cp-6f, 0x1.1fd69p-4f}, {-0x1.25b128p-3f, 0x1.9676c8p-5f, -0x1.ca0e58p-5f}},
+    {make({131, 81, 331}, {0.175f, 0.12f, -0.235f}, 4, 4), make({138, 77, 347}, {-0.245f, 0.08f, 0.16f}, 15, 15), 1,
+     {0x1.e66c34p-3f, 0x1.49f802p-5f, 0x1.1dc1c6p-5f}, {-0x1.c6a97ep-3f, 0x1.43017ap-4f, 0x1.18d746p-4f}},
+    {make({296, 314, 24}, {-0.185f, -0.025f, 0.24f}, 33, 33), make({270, 265, 55}, {-0.085f, 0.235f, -0.185f}, 31, 31), 1,
+     {-0x1.760b78p-8f, 0x1.fc3ed2p-3f, 0x1.6e138ap-6f}, {-0x1.c17ae8p-3f, -0x1.8f3a6p-4f, 0x1.0b1378p-5f}},
+};
+
+const exact_row swarm3d_exact[] = {
+    {make({102, 110, 106}, {-0.095f, -0.21f, -0.165f}, 7, 7), make({100, 100, 100}, {0.11f, 0.165f, -0.16f}, 17, 17), 0,
+     {-0x1.0b730cp-7f, 0x1.5e991ap-3f, 0x1.24ec26p-4f}, {0x1.ec10fp-5f, -0x1.f67116p-8f, -0x1.b1c43p-3f}},
+    {make({470, 263, 354}, {-0.04f, 0.17f, 0.115f}, 22, 22), make({450, 283, 372}, {0.105f, 0.08f, -0.085f}, 12, 12), 1,
+     {0x1.a510dcp-5f, 0x1.aee6f8p-5f, 0x1.158ce2p-6f}, {-0x1.1a362ep-4f, 0x1.bc35b6p-3f, 0x1.1d1ebep-4f}},
+    {make({552, 102, 350}, {-0.035f, -0.19f, -0.04f}, 26, 26), make({585, 74, 390}, {-0.09f, 0.175f, -0.115f}, 33, 33), 1,
+     {-0x1.3f2d54p-3f, -0x1.6489d2p-5f, -0x1.7ee8dp-3f}, {0x1.d6b196p-6f, 0x1.bebc2ap-5f, 0x1.ed1616p-6f}},
+    {make({378, 384, 358}, {-0.25f, -0.115f, 0.075f}, 11, 11), make({389, 394, 342}, {-0.215f, 0.245f, -0.25f}, 12, 12), 1,
+     {-0x1.7bcfc6p-6f, 0x1.199312p-4f, -0x1.93d85ep-3f}, {-0x1.5619fp-2f, 0x1.8e8db2p-5f, 0x1.24ecfap-5f}},
+};
+
+// Each row differs from the decomposition form, with either width of 0.8, in all six
+// components.
+const exact_row crowd3d_exact[] = {
+    {make({88, 165, 175}, {0.105f, 0.09f, 0.035f}, 4, 4), make({92, 169, 177}, {-0.195f, -0.175f, 0.105f}, 3, 3), 1,
+     {-0x1.3d899ep-4f, -0x1.6eb086p-4f, -0x1.b039bep-5f}, {0x1.e651ap-5f, 0x1.34b208p-4f, 0x1.8890dcp-3f}},
+    {make({491, 356, 282}, {0.11f, -0.035f, 0.02f}, 9, 9), make({481, 360, 279}, {-0.075f, 0.01f, -0.045f}, 3, 3), 1,
+     {0x1.13405p-6f, 0x1.f7508p-12f, -0x1.5f45dap-8f}, {0x1.3a92ap-3f, -0x1.3d31b8p-4f, 0x1.cc1008p-6f}},
+    {make({267, 19, 256}, {0.115f, -0.21f, 0.055f}, 2, 2), make({266, 15, 258}, {-0.08f, 0.145f, -0.17f}, 4, 4), 1,
+     {0x1.6aa898p-3f, 0x1.60e7fep-3f, -0x1.025f84p-3f}, {-0x1.b462f6p-4f, -0x1.bbab2p-5f, -0x1.a1245p-5f}},
+    {make({83, 281, 360}, {-0.07f, -0.21f, -0.19f}, 8, 8), make({79, 273, 348}, {0.115f, 0.01f, 0.025f}, 9, 9), 1,
+     {0x1.5572b8p-6f, -0x1.d5372p-7f, 0x1.419f44p-4f}, {0x1.844268p-6f, -0x1.076216p-3f, -0x1.7ab0d4p-3f}},
+};
+
+struct exact_table {
+    const variant &v;
+    std::span<const exact_row> rows;
+};
+
+TEST(SpatialOdraz, ObliqueImpactsToTheLastBit)
+{
+    const exact_table tables[] = {{variants[0], duo3d_exact}, {variants[1], swarm3d_exact}, {variants[2], crowd3d_exact}};
+    for (const exact_table &t : tables) {
+        for (size_t i = 0; i < t.rows.size(); i++) {
+            const exact_row &r = t.rows[i];
+            std::string where = std::string(t.v.name) + " row " + std::to_string(i);
+            koule a = r.a, b = r.b;
+            EXPECT_EQ(t.v.inarea(&a, &b), r.contact) << where;
+            t.v.odraz(&a, &b);
+            expect_vel(a.vel, r.wa, where + ", a", 0.0);
+            expect_vel(b.vel, r.wb, where + ", b", 0.0);
+            // Swapping the balls negates N and every projection, which rounds alike.
+            koule a2 = r.a, b2 = r.b;
+            t.v.odraz(&b2, &a2);
+            expect_vel(a2.vel, r.wa, where + ", arguments exchanged, a", 0.0);
+            expect_vel(b2.vel, r.wb, where + ", arguments exchanged, b", 0.0);
+        }
     }
 }
 

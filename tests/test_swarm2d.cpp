@@ -1,18 +1,12 @@
 // SPDX-License-Identifier: MIT
-// swarm2d: the look-ahead contact test, the damped impact, and whole runs through the recorder.
-#include <array>
+// swarm2d: the look-ahead contact test and the damped impact; whole runs are in
+// test_swarm2d_runs.cpp.
 #include <cmath>
-#include <cstdint>
-#include <cstdio>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/koule.h"
-#include "device/record/recorder.h"
-#include "tests/trace_lines.h"
 
 namespace swarm2d {
 int inarea(planar::koule a, planar::koule b);
@@ -143,6 +137,39 @@ TEST(Swarm2dOdraz, Cases)
     }
 }
 
+// Oblique pairs of unequal mass. The expected velocities come from an independent
+// double-precision evaluation of the formulas in their written order, with float rounding at
+// each store; kept in double from the damping to the end, every component would come out
+// otherwise.
+struct exact_case {
+    koule a, b;
+    int contact; // what inarea says of the pair
+    vektor va, vb;
+};
+
+static const exact_case exact_cases[] = {
+    {ball(516, 4, 0.14f, 0.005f, 38, 38), ball(504, 53, -0.005f, -0.065f, 13, 13), 1,
+     {0x1.d8105p-4f, -0x1.2fc6d2p-7f, 0}, {-0x1.ba5c5ap-7f, -0x1.b0d71p-7f, 0}},
+    {ball(516, 180, 0.04f, -0.18f, 39, 39), ball(460, 200, 0.005f, -0.21f, 21, 21), 1,
+     {0x1.46abfap-6f, -0x1.1e1702p-3f, 0}, {0x1.b089a8p-6f, -0x1.6872b2p-3f, 0}},
+    {ball(407, 341, -0.1f, -0.04f, 11, 11), ball(411, 325, -0.075f, 0.135f, 6, 6), 1,
+     {-0x1.a38566p-4f, 0x1.d895bap-5f, 0}, {-0x1.3589ep-6f, -0x1.ce4454p-5f, 0}},
+    {ball(457, 285, 0.03f, 0.175f, 6, 6), ball(480, 256, -0.19f, -0.05f, 33, 33), 1,
+     {0x1.d56204p-5f, 0x1.917928p-4f, 0}, {-0x1.43b1e2p-3f, -0x1.09258ap-5f, 0}},
+};
+
+TEST(Swarm2dOdraz, ObliqueImpactsToTheLastBit)
+{
+    for (const exact_case &c : exact_cases) {
+        SCOPED_TRACE(testing::Message() << "a at " << c.a.pos.x << " " << c.a.pos.y);
+        EXPECT_EQ(swarm2d::inarea(c.a, c.b), c.contact);
+        koule a = c.a, b = c.b;
+        swarm2d::odraz(&a, &b);
+        EXPECT_EQ(velocity(a), (std::vector<float>{c.va.x, c.va.y}));
+        EXPECT_EQ(velocity(b), (std::vector<float>{c.vb.x, c.vb.y}));
+    }
+}
+
 // Oblique pairs of unequal mass with both balls moving, for the properties below.
 static const koule pair_cases[][2] = {
     {ball(100, 100, 0.3f, -0.2f, 12, 12), ball(118, 109, -0.15f, 0.1f, 7, 7)},
@@ -210,225 +237,6 @@ TEST(Swarm2dOdraz, DegeneratePairsKeepTheirVelocities)
         EXPECT_EQ(velocity(b), velocity(c.b));
         expect_only_velocities_changed(c.a, a);
         expect_only_velocities_changed(c.b, b);
-    }
-}
-
-// ---------------------------------------------------------------------------------------------
-// Whole runs through the recorder
-
-// The generator as the device layer documents it, written out here so that the expected
-// scenes do not come from the program's own calls.
-struct generator {
-    uint32_t s;
-    int random(int n)
-    {
-        s = s * 22695477u + 1u;
-        return static_cast<int>((s >> 16) & 0x7FFF) * n / 32768;
-    }
-};
-
-// A ball of the model; its mass is its radius.
-struct model_ball {
-    double x, y, vx, vy, r;
-};
-
-// The start scatter, or with `enter` the scatter of Enter: at rest, radii 0 to 3.
-std::vector<model_ball> scatter(generator *g, bool enter)
-{
-    std::vector<model_ball> b(20);
-    for (model_ball &n : b) {
-        n.x = g->random(600);
-        n.y = g->random(400);
-        n.vx = enter ? 0 : static_cast<float>(g->random(100) - 50) / 200.0f;
-        n.vy = enter ? 0 : static_cast<float>(g->random(100) - 50) / 200.0f;
-        n.r = enter ? g->random(40) / 10 : g->random(40);
-    }
-    return b;
-}
-
-// Pull and motion without impacts, in double: each frame every ball moves and is then
-// pulled by every other, those before it from where they have just moved to. Gives the
-// balls after each frame, up to the frame before the first in which some pair comes within
-// 0.01 of contact, which is far clear of float rounding.
-std::vector<std::vector<model_ball>> free_motion(std::vector<model_ball> b, int frames)
-{
-    std::vector<std::vector<model_ball>> out;
-    for (int f = 0; f < frames; f++) {
-        for (size_t i = 0; i < b.size(); i++) {
-            b[i].x += b[i].vx;
-            b[i].y += b[i].vy;
-            for (size_t j = 0; j < b.size(); j++) {
-                if (j == i)
-                    continue;
-                b[i].vx += (b[j].x - b[i].x) * 1e-06 * b[j].r;
-                b[i].vy += (b[j].y - b[i].y) * 1e-06 * b[j].r;
-                double dx = b[i].x + b[i].vx - b[j].x - b[j].vx, dy = b[i].y + b[i].vy - b[j].y - b[j].vy;
-                if (std::hypot(dx, dy) < b[i].r + b[j].r + 0.01)
-                    return out;
-            }
-        }
-        out.push_back(b);
-    }
-    return out;
-}
-
-using drawn = std::array<int, 3>; // x, y, radius
-
-struct frame {
-    std::vector<drawn> erased, painted; // per ball, in index order
-    int key = -1;                       // the code read in this frame, -1 for none
-};
-
-struct parsed_run {
-    long seed = -1;
-    std::vector<frame> frames;
-    bool closed = false;
-};
-
-// Splits a trace into frames and checks the shape of each: twenty erase-paint pairs, the poll,
-// at most one key, a clear right after Enter, and never a pause. A last frame cut off by the
-// poll limit, before its poll, is checked for shape but not kept.
-void parse_run(const std::string &trace, parsed_run *out)
-{
-    std::vector<std::string> lines = trace_lines(trace);
-    size_t at = 0;
-    auto next = [&]() { return at < lines.size() ? lines[at++] : std::string("(end of trace)"); };
-    ASSERT_EQ(next(), "initgraph 0 0 ../bgi");
-    ASSERT_EQ(std::sscanf(next().c_str(), "randomize %ld", &out->seed), 1);
-    while (at < lines.size()) {
-        if (lines[at] == "closegraph") {
-            out->closed = true;
-            ASSERT_EQ(at + 1, lines.size()) << "a call after closegraph";
-            return;
-        }
-        frame f;
-        f.erased.resize(20);
-        f.painted.resize(20);
-        for (int i = 0; i < 20; i++) {
-            SCOPED_TRACE(testing::Message() << "ball " << i << " of frame " << out->frames.size() + 1);
-            drawn &e = f.erased[i], &p = f.painted[i];
-            ASSERT_EQ(next(), "setcolor 0");
-            ASSERT_EQ(std::sscanf(next().c_str(), "circle %d %d %d", &e[0], &e[1], &e[2]), 3);
-            ASSERT_EQ(next(), "setcolor 15");
-            ASSERT_EQ(std::sscanf(next().c_str(), "circle %d %d %d", &p[0], &p[1], &p[2]), 3);
-        }
-        if (at == lines.size())
-            return;
-        std::string poll = next();
-        if (poll == "kbhit 1") {
-            ASSERT_EQ(std::sscanf(next().c_str(), "getch %d", &f.key), 1);
-        } else {
-            ASSERT_EQ(poll, "kbhit 0");
-        }
-        if (f.key == 13) {
-            ASSERT_EQ(next(), "cleardevice");
-        }
-        out->frames.push_back(f);
-    }
-}
-
-parsed_run record_run(uint32_t time, std::vector<record::key_event> keys, long polls = 100000)
-{
-    record::options o;
-    o.program = "swarm2d";
-    o.time = time;
-    o.keys = std::move(keys);
-    o.polls = polls;
-    int status = -1;
-    std::string trace = record::trace_run(o, &status);
-    EXPECT_EQ(status, 0);
-    parsed_run run;
-    parse_run(trace, &run);
-    return run;
-}
-
-int pixel(double v) { return static_cast<int>(std::trunc(v)); }
-
-// Checks the erase circles of frame `first` against the scatter `start` and the paints of the
-// frames from `first` on against the model. Float rounding of the program's positions stays
-// below 5e-3 in these runs, so a model coordinate closer than that to a pixel edge is skipped.
-// Returns how many coordinates the pull moved to a pixel the scatter velocity alone would miss.
-int expect_motion(const parsed_run &run, size_t first, const std::vector<model_ball> &start, int frames)
-{
-    for (int i = 0; i < 20; i++)
-        EXPECT_EQ(run.frames.at(first).erased[i], (drawn{pixel(start[i].x), pixel(start[i].y), pixel(start[i].r)}))
-            << "ball " << i;
-    std::vector<std::vector<model_ball>> model = free_motion(start, frames);
-    EXPECT_EQ(model.size(), static_cast<size_t>(frames)) << "a contact comes earlier; pick another seed";
-    int pulled = 0;
-    for (size_t f = 0; f < model.size() && first + f < run.frames.size(); f++)
-        for (int i = 0; i < 20; i++) {
-            const model_ball &m = model[f][i];
-            const double at[2] = {m.x, m.y}, unpulled[2] = {start[i].x + (f + 1) * start[i].vx,
-                                                           start[i].y + (f + 1) * start[i].vy};
-            const drawn &seen = run.frames[first + f].painted[i];
-            for (int c = 0; c < 2; c++) {
-                if (at[c] != std::round(at[c]) && std::fabs(at[c] - std::round(at[c])) < 5e-3)
-                    continue;
-                EXPECT_EQ(seen[c], pixel(at[c])) << "frame " << first + f + 1 << " ball " << i << (c ? " y" : " x");
-                pulled += pixel(at[c]) != pixel(unpulled[c]) ? 1 : 0;
-            }
-        }
-    return pulled;
-}
-
-TEST(Swarm2dRun, StartScatterMovesUnderThePull)
-{
-    // With this seed no two balls come near contact in the first 60 frames.
-    const uint32_t time = 7 * 65536 + 2446; // randomize keeps the low 16 bits
-    generator g{2446};
-    std::vector<model_ball> start = scatter(&g, false);
-    parsed_run run = record_run(time, {}, 60);
-    EXPECT_EQ(run.seed, 2446);
-    ASSERT_EQ(run.frames.size(), 60u);
-    EXPECT_GT(expect_motion(run, 0, start, 60), 0);
-}
-
-TEST(Swarm2dRun, EnterScattersAtRestWithRadiiUpToThree)
-{
-    const uint32_t time = 4242;
-    generator g{time};
-    scatter(&g, false); // the Enter scatter continues the same sequence
-    std::vector<model_ball> enter = scatter(&g, true);
-    parsed_run run = record_run(time, {{3, 13}}, 123);
-    ASSERT_EQ(run.frames.size(), 123u);
-    EXPECT_EQ(run.frames[2].key, 13);
-    EXPECT_GT(expect_motion(run, 3, enter, 120), 0);
-}
-
-struct key_script {
-    const char *what;
-    std::vector<record::key_event> keys;
-    size_t frames;
-    int clears;
-};
-
-TEST(Swarm2dRun, KeysAreReadOnePerFrame)
-{
-    static const key_script scripts[] = {
-        {"Esc ends after its own frame", {{1, 27}}, 1, 0},
-        {"another key is read and ignored", {{1, 'a'}, {3, 27}}, 3, 0},
-        {"Enter in one frame, Esc in the next", {{2, 13}, {3, 27}}, 3, 1},
-        {"one press scatters once", {{1, 13}, {6, 27}}, 6, 1},
-        {"two presses scatter twice", {{1, 13}, {2, 13}, {3, 27}}, 3, 2},
-        {"Esc queued behind Enter waits a frame", {{1, 13}, {1, 27}}, 2, 1},
-        {"a key without a character gives two codes", {{1, 0}, {1, 72}, {4, 27}}, 4, 0},
-        {"a long run with impacts and scatters", {{500, 13}, {1000, 13}, {2000, 27}}, 2000, 2},
-    };
-    for (const key_script &s : scripts) {
-        SCOPED_TRACE(s.what);
-        parsed_run run = record_run(77, s.keys);
-        EXPECT_TRUE(run.closed);
-        ASSERT_EQ(run.frames.size(), s.frames);
-        EXPECT_EQ(run.frames.back().key, 27);
-        int clears = 0;
-        for (size_t f = 0; f < run.frames.size(); f++) {
-            clears += run.frames[f].key == 13 ? 1 : 0;
-            // Without a scatter between them, a ball is erased where it was last painted.
-            for (int i = 0; f > 0 && run.frames[f - 1].key != 13 && i < 20; i++)
-                EXPECT_EQ(run.frames[f].erased[i], run.frames[f - 1].painted[i]) << "frame " << f + 1;
-        }
-        EXPECT_EQ(clears, s.clears);
     }
 }
 

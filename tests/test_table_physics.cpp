@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// table3d's table physics, its impact click and the mouse wrapper against the
-// recorder's scripted driver.
+// table3d's table physics and its impact click.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,20 +10,10 @@
 #include <vector>
 
 #include "device/record/recorder.h"
-#include "table/mouse.h"
 #include "table/physics.h"
 #include "tests/trace_lines.h"
 
 namespace {
-
-std::vector<std::string> starting(const std::string &trace, const std::string &prefix)
-{
-    std::vector<std::string> out;
-    for (const std::string &line : trace_lines(trace))
-        if (line.compare(0, prefix.size(), prefix) == 0)
-            out.push_back(line);
-    return out;
-}
 
 template <typename A, typename B> void expect_near3(const A &got, const B &want, double tolerance)
 {
@@ -111,6 +100,12 @@ TEST(TablePhysics, InareaLooksOneFrameAhead)
         {{0, 0, 0}, {35, 0, 0}, {-10, 0, 0}, {0, 0, 0}, 20, 20, 0}, // in contact now, 45 ahead
         {{0, 0, 0}, {9, 0, 0}, {0, 0, 0}, {0, 0, 0}, 5, 5, 1},
         {{0, 0, 0}, {4, 0, 0}, {0, 0, 0}, {0, 0, 0}, 5, 5, 0},
+        // Oblique, with the differences and the distance rounded where they are stored: the
+        // distance is 39.9999999 and 20.0000005 in double, 40 and 20 as a float.
+        {{253.12941f, -88.370605f, 11.797578f}, {257.2409f, -96.45601f, -30.949669f}, {-1.8559487f, -1.9710691f, -1.5675228f},
+         {0.14231268f, 1.7955819f, 1.8857147f}, 20, 20, 0},
+        {{220.66742f, -74.46779f, 47.932972f}, {216.6504f, -58.342136f, 55.994026f}, {1.5866386f, -0.48884305f, -0.15836146f},
+         {0.08029194f, 0.57555485f, 0.38260096f}, 20, 20, 0},
     };
     for (const contact_case &c : cases) {
         koule a = ball(c.a, c.va, c.ra), b = ball(c.b, c.vb, c.rb);
@@ -233,134 +228,6 @@ TEST(TablePhysics, PassBoundsAfterEveryStep)
     EXPECT_EQ(balls[4].vel.x, float(float(2 * 0.999) * -0.9)); // rolled once, then the cushion
 }
 
-// ---- mouse -----------------------------------------------------------------
-
-struct mouse_fields {
-    int present, absolutex, absolutey, left, middle, right, shown;
-};
-mouse_fields seen;
-
-mouse_fields fields(const table3d::mouse &m)
-{
-    return {m.present, m.absolutex, m.absolutey, m.left, m.middle, m.right, m.shown};
-}
-
-int construct_entry()
-{
-    table3d::mouse m;
-    seen = fields(m);
-    return 0;
-}
-
-TEST(TableMouse, ConstructionResetsShowsAndReads)
-{
-    std::string t = record::trace_entry(construct_entry, scripted());
-    // The recorder's driver: AX = -1 and two buttons on reset, none held, pointer at (320, 175).
-    std::vector<std::string> want = {"int33 0 -1 2 0 0", "int33 1 1 2 0 0", "int33 3 3 0 320 175"};
-    EXPECT_EQ(trace_lines(t), want);
-    EXPECT_EQ(seen.present, 1);
-    EXPECT_EQ(seen.shown, 1);
-    EXPECT_EQ(seen.absolutex, 320);
-    EXPECT_EQ(seen.absolutey, 175);
-    EXPECT_EQ(seen.left + seen.middle + seen.right, 0);
-}
-
-TEST(TableMouse, WithoutDriverOnlyTheResetIsIssued)
-{
-    std::string t = record::trace_entry(construct_entry, scripted(false));
-    EXPECT_EQ(trace_lines(t), std::vector<std::string>{"int33 0 0 0 0 0"});
-    EXPECT_EQ(seen.present, 0);
-    EXPECT_EQ(seen.shown, 1);
-    EXPECT_EQ(seen.absolutex, 0); // the block starts zero and nothing replied
-    EXPECT_EQ(seen.absolutey, 0);
-}
-
-struct motion {
-    int moved, x, y;
-};
-motion motions[4];
-int hidden_shown, repeat_x;
-
-// One reading per keyboard poll, so that scripted motion arrives between readings.
-int motion_entry()
-{
-    table3d::mouse m;
-    m.set_off();
-    hidden_shown = m.shown;
-    for (motion &r : motions) {
-        dev::kbhit();
-        r.moved = m.move();
-        r.x = m.get_relativex();
-        r.y = m.get_relativey();
-    }
-    repeat_x = m.get_relativex();
-    return 0;
-}
-
-TEST(TableMouse, MoveReadsAndClearsTheCounts)
-{
-    record::options o = scripted();
-    o.mouse = {{2, 10, -3}, {4, -7, 0}};
-    std::string t = record::trace_entry(motion_entry, o);
-    const motion want[4] = {{1, 10, -3}, {0, 0, 0}, {1, -7, 0}, {0, 0, 0}};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(motions[i].moved, want[i].moved) << i;
-        EXPECT_EQ(motions[i].x, want[i].x) << i;
-        EXPECT_EQ(motions[i].y, want[i].y) << i;
-    }
-    EXPECT_EQ(repeat_x, 0);
-    EXPECT_EQ(hidden_shown, 0);
-    std::vector<std::string> calls = starting(t, "int33");
-    ASSERT_EQ(calls.size(), 8u);
-    EXPECT_EQ(calls[3], "int33 2 2 0 320 175");
-    EXPECT_EQ(calls[4], "int33 11 11 0 10 -3");
-    EXPECT_EQ(calls[6], "int33 11 11 0 -7 0");
-
-    o.no_mouse = true; // no driver: the counts read 0 whatever the mouse does
-    t = record::trace_entry(motion_entry, o);
-    for (const motion &r : motions) {
-        EXPECT_EQ(r.moved, 0);
-        EXPECT_EQ(r.x, 0);
-        EXPECT_EQ(r.y, 0);
-    }
-    EXPECT_EQ(starting(t, "int33").size(), 1u);
-}
-
-uint16_t scripted_bx;
-
-// No driver answers, so aktual copies the block as it was written here.
-int buttons_entry()
-{
-    table3d::mouse m;
-    m.regs.bx = scripted_bx;
-    m.regs.cx = 12;
-    m.regs.dx = 0xFFFF;
-    m.aktual();
-    seen = fields(m);
-    return 0;
-}
-
-TEST(TableMouse, ButtonsReadAsTheirBits)
-{
-    struct button_case {
-        uint16_t bx;
-        int left, middle, right;
-    };
-    static const button_case cases[] = {
-        {0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 2}, {4, 0, 4, 0}, {7, 1, 4, 2}, {6, 0, 4, 2}, {0xFFF8, 0, 0, 0},
-    };
-    for (const button_case &c : cases) {
-        scripted_bx = c.bx;
-        std::string t = record::trace_entry(buttons_entry, scripted(false));
-        EXPECT_EQ(starting(t, "int33").size(), 1u);
-        EXPECT_EQ(seen.left, c.left) << c.bx;
-        EXPECT_EQ(seen.middle, c.middle) << c.bx;
-        EXPECT_EQ(seen.right, c.right) << c.bx;
-        EXPECT_EQ(seen.absolutex, 12);
-        EXPECT_EQ(seen.absolutey, -1);
-    }
-}
-
 // ---- impact click ----------------------------------------------------------
 
 table::koule pair[2];
@@ -413,6 +280,44 @@ TEST(TableClick, EveryImpactClicksOnce)
     t = record::trace_entry(impact_entry, scripted());
     EXPECT_EQ(t.find("sound"), std::string::npos);
     EXPECT_EQ(pair[0].vel.x, float(25 * 0.999)); // rolled once, not damped
+}
+
+TEST(TableClick, ObliqueImpactsToTheLastBit)
+{
+    // Both velocities and the line of centres oblique, equal and unequal masses. The
+    // expected velocities come from an independent double-precision evaluation of the
+    // formulas in their written order, with float rounding at each store; keeping s, or any
+    // other working value, in double changes most components.
+    struct exact_case {
+        bod pa;
+        vektor va;
+        float ma;
+        bod pb;
+        vektor vb;
+        float mb;
+        vektor want_a, want_b;
+    };
+    static const exact_case cases[] = {
+        {{-299, -195, 32.5f}, {2.22f, -2.59f, -0.9f}, 20, {-270.5f, -211.5f, 8}, {0.67f, 1.4f, -0.07f}, 20,
+         {0x1.bb1678p-7f, -0x1.2e9d8cp+0f, 0x1.caba9ap-1f}, {0x1.4b327cp+1f, 0x1.c70808p-4f, -0x1.c4da3ap+0f}},
+        {{-146.75f, -210.75f, 8.25f}, {-3, 0.07f, 0.18f}, 20, {-169.25f, -194, 16.25f}, {-0.42f, -2.12f, -0.33f}, 20,
+         {-0x1.648ac6p-2f, -0x1.b01356p+0f, -0x1.5930d2p-1f}, {-0x1.5d6a8cp+1f, -0x1.41f4a2p-3f, 0x1.14121ap-1f}},
+        {{279.5f, 185.25f, 28.25f}, {1.83f, 1.19f, -0.79f}, 15, {315.25f, 172, 20}, {-2.23f, -0.84f, -0.44f}, 33,
+         {-0x1.dff344p+0f, 0x1.302a18p+1f, 0x1.a0a9b8p-4f}, {-0x1.9fed74p-2f, -0x1.596c74p+0f, -0x1.87e526p-1f}},
+        {{394.75f, -62.25f, 72}, {2.68f, 1.19f, 0.53f}, 32, {367.25f, -53.75f, 58.75f}, {0.14f, 0.52f, 0.58f}, 31,
+         {0x1.be577cp-1f, 0x1.8c0d06p+0f, -0x1.0f7a52p-2f}, {0x1.b746cap+0f, -0x1.7fe4f6p-6f, 0x1.49bdecp+0f}},
+    };
+    for (const exact_case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "a at " << c.pa.x << " " << c.pa.y << " " << c.pa.z);
+        pair[0] = table::koule(c.pa, c.va, c.ma, 20);
+        pair[1] = table::koule(c.pb, c.vb, c.mb, 20);
+        EXPECT_EQ(table3d::inarea(&pair[0], &pair[1]), 1);
+        std::string t = record::trace_entry(odraz_entry, scripted());
+        EXPECT_EQ(trace_lines(t), (std::vector<std::string>{"sound 500", "delay 5", "nosound"}));
+        expect_eq3(pair[0].vel, c.want_a);
+        expect_eq3(pair[1].vel, c.want_b);
+        expect_eq3(pair[0].pos, c.pa);
+    }
 }
 
 } // namespace

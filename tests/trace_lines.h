@@ -13,3 +13,13 @@ inline std::vector<std::string> trace_lines(const std::string &trace)
         out.push_back(line);
     return out;
 }
+
+// The lines of a trace that begin with prefix, e.g. every "int33" call.
+inline std::vector<std::string> starting(const std::string &trace, const std::string &prefix)
+{
+    std::vector<std::string> out;
+    for (const std::string &line : trace_lines(trace))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            out.push_back(line);
+    return out;
+}

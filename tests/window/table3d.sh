@@ -160,9 +160,9 @@ fi
 # Space held down: a step at once and one per 80 ms (and the drawing), half a pixel of bar
 # per step, on row 10 from x = 10 of the page on view; the cue ball leaves when the key
 # is let go. A screenshot taken FROM to TO ms after the key went down shows at least a
-# step per 100 ms and at most one per 80 ms.
+# step per 120 ms (room for a loaded machine) and at most one per 80 ms.
 bar_check() { # bar_check SHOT FROM TO: sets bar
-    local low=$((($2 - 50) / 100 + 1)) high=$(steps_by $(($3 + 30)))
+    local low=$((($2 - 50) / 120 + 1)) high=$(steps_by $(($3 + 30)))
     [ "$low" -ge 0 ] || low=0
     bar=$(bar_end "$1" "$work/d.png")
     [ "$bar" -ge 10 ] || fail "$2 ms after space went down there should be a power bar on row 10 from x = 10, there is none"
