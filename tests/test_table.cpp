@@ -12,6 +12,7 @@
 #include "device/record/recorder.h"
 #include "table/prumet.h"
 #include "table/trote.h"
+#include "tests/expect3.h"
 #include "tests/trace_lines.h"
 
 namespace {
@@ -30,21 +31,6 @@ trote camera_at(float yaw, float pitch, bod target, float distance)
 }
 
 double length(const vektor &v) { return std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z); }
-
-// Components of a point or vector against the wanted ones.
-template <typename A, typename B> void expect_near3(const A &got, const B &want, double tolerance)
-{
-    EXPECT_NEAR(got.x, want.x, tolerance);
-    EXPECT_NEAR(got.y, want.y, tolerance);
-    EXPECT_NEAR(got.z, want.z, tolerance);
-}
-
-template <typename A, typename B> void expect_eq3(const A &got, const B &want)
-{
-    EXPECT_EQ(got.x, want.x);
-    EXPECT_EQ(got.y, want.y);
-    EXPECT_EQ(got.z, want.z);
-}
 
 // ---- camera ----------------------------------------------------------------
 
