@@ -3,9 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "core/canvas.h"
 #include "core/device.h"

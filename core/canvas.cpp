@@ -3,7 +3,6 @@
 #include "core/canvas.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "core/device.h"
@@ -23,6 +22,27 @@ struct state {
 };
 
 state g;
+
+// The mode initgraph opens: driver 9 mode 1 is 640 x 350 with two pages; every other
+// request detects the adapter's best mode, 640 x 480 with one page. The aspect is the
+// pixel's width over its height on a 4:3 monitor, that is rows / 480.
+canvas::mode mode_for(int driver, int mode_number)
+{
+    if (driver == 9 && mode_number == 1)
+        return {640, 350, 2, 350.0 / 480.0};
+    return {640, 480, 1, 1.0};
+}
+
+// Closed, black pages in the given mode, colour 15, both pages 0.
+void blank(const canvas::mode &mode)
+{
+    g.open = false;
+    g.mode = mode;
+    g.color = 15;
+    g.active = g.visual = 0;
+    g.stale = false;
+    std::memset(g.pages, 0, sizeof g.pages);
+}
 
 // The first drawing call on a screen that never opened ends the program, as the
 // graphics library of the time did.
@@ -62,32 +82,12 @@ void plot4(uint8_t *pixels, int width, int height, int64_t cx, int64_t cy, int64
 
 namespace canvas {
 
-mode mode_for(int driver, int mode_number)
-{
-    // Pixel aspect on a 4:3 monitor: pixel width over pixel height = rows / 480.
-    if (driver == 9 && mode_number == 0)
-        return {640, 200, 2, 200.0 / 480.0};
-    if (driver == 9 && mode_number == 1)
-        return {640, 350, 2, 350.0 / 480.0};
-    return {640, 480, 1, 1.0};
-}
-
 bool is_open() { return g.open; }
 const mode &current() { return g.mode; }
-int color() { return g.color; }
-int active_page() { return g.active; }
 int visual_page() { return g.visual; }
 const uint8_t *page(int index) { return g.pages[index]; }
 
-void reset()
-{
-    g.open = false;
-    g.mode = mode_for(0, 0);
-    g.color = 15;
-    g.active = g.visual = 0;
-    g.stale = false;
-    std::memset(g.pages, 0, sizeof g.pages);
-}
+void reset() { blank(mode_for(0, 0)); }
 
 void refresh()
 {
@@ -172,10 +172,7 @@ namespace dev {
 void initgraph(int16_t *driver, int16_t *mode, const char *path)
 {
     trace::emit("initgraph %d %d %s", *driver, *mode, path);
-    g.mode = canvas::mode_for(*driver, *mode);
-    std::memset(g.pages, 0, sizeof g.pages);
-    g.color = 15;
-    g.active = g.visual = 0;
+    blank(mode_for(*driver, *mode));
     g.open = platform::open_screen(g.mode.width, g.mode.height);
     g.stale = g.open;
 }

@@ -12,18 +12,19 @@ constexpr int max_width = 640;
 constexpr int max_height = 480;
 constexpr int max_pages = 2;
 
+// The standard 16-colour palette as 0xRRGGBB; the programs never change it.
+constexpr uint32_t palette[16] = {
+    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
+};
+
 struct mode {
     int width, height, pages;
     double aspect; // vertical radius of a circle over its horizontal radius
 };
 
-// The mode that initgraph opens for a driver and mode number.
-mode mode_for(int driver, int mode_number);
-
 bool is_open();
 const mode &current();
-int color();
-int active_page();
 int visual_page();
 const uint8_t *page(int index); // width x height colour indices, row by row
 

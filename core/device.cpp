@@ -108,11 +108,12 @@ void randomize()
 void int86(int number, const regs *in, regs *out)
 {
     regs r = *in;
-    if (number == 0x33 && platform::mouse_installed())
-        mouse_driver(&r);
-    if (number == 0x33)
+    if (number == 0x33) {
+        if (platform::mouse_installed())
+            mouse_driver(&r);
         trace::emit("int33 %u %d %d %d %d", in->ax, as_signed(r.ax), as_signed(r.bx), as_signed(r.cx),
                     as_signed(r.dx));
+    }
     *out = r;
 }
 

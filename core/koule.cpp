@@ -18,6 +18,14 @@ float add(float a, float b)
     return static_cast<float>(static_cast<double>(a) + b);
 }
 
+// The spatial move: x, then y, then z.
+void step(bod &pos, const vektor &vel)
+{
+    pos.x = add(pos.x, vel.x);
+    pos.y = add(pos.y, vel.y);
+    pos.z = add(pos.z, vel.z);
+}
+
 } // namespace
 
 namespace planar {
@@ -47,12 +55,7 @@ koule::koule() : koule(bod{0, 0, 0}, vektor{0, 0, 0}, 0, 0) {}
 
 koule::koule(bod p, vektor v, float mass, float radius) : pos(p), vel(v), m(mass), r(radius) {}
 
-void koule::move()
-{
-    pos.x = add(pos.x, vel.x);
-    pos.y = add(pos.y, vel.y);
-    pos.z = add(pos.z, vel.z);
-}
+void koule::move() { step(pos, vel); }
 
 void koule::paint() { outline(pos, r, 15); }
 void koule::erase() { outline(pos, r, 0); }
@@ -66,11 +69,6 @@ koule::koule() : koule(bod{0, 0, 0}, vektor{0, 0, 0}, 0, 0) {}
 
 koule::koule(bod p, vektor v, float mass, float radius) : pos(p), vel(v), m(mass), r(radius), color(0) {}
 
-void koule::move()
-{
-    pos.x = add(pos.x, vel.x);
-    pos.y = add(pos.y, vel.y);
-    pos.z = add(pos.z, vel.z);
-}
+void koule::move() { step(pos, vel); }
 
 } // namespace table

@@ -26,8 +26,6 @@ void detach()
     sink = nullptr;
 }
 
-bool on() { return sink != nullptr; }
-
 void emit(const char *format, ...)
 {
     if (!sink)

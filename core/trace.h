@@ -9,7 +9,6 @@ namespace trace {
 
 void attach(std::FILE *out); // later calls are traced to out
 void detach();               // flushes; later calls are not traced
-bool on();
 void emit(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void flush();
 

@@ -23,10 +23,38 @@ constexpr float camera_distance = 300;
 constexpr double turn_per_count = 0.005;
 constexpr double power_step = 0.001;
 constexpr int16_t centre_x = 319, centre_y = 174;
-constexpr double centre_xf = 319.5, centre_yf = 174.5;
+constexpr double centre_xf = centre_x + 0.5, centre_yf = centre_y + 0.5;
 constexpr float table_x = 400, table_y = 300, outline_z = -10;
+constexpr int16_t start_height = 200, rerack_height = 2000;
 
 constexpr uint8_t key_esc = 27, key_enter = 13, key_space = 32, key_follow = 97;
+
+// Scatters the balls at rest over the table, up to height above the floor.
+static void rack(koule *ball, int16_t height)
+{
+    for (int i = 0; i < balls; ++i) {
+        ball[i].pos.x = dev::random(800) - 400;
+        ball[i].pos.y = dev::random(600) - 300;
+        ball[i].pos.z = dev::random(height);
+        ball[i].vel = vektor{0, 0, 0};
+        ball[i].r = ball_radius;
+        ball[i].m = ball_radius;
+    }
+}
+
+// The picture point of a table point seen through the camera.
+static obod project(bod p, const trote &camera, float focal)
+{
+    obod o{};
+    prumet(&p, &o, camera.eye, camera.dir, camera.vert, focal, 0, 1);
+    return o;
+}
+
+// One edge of the table outline, from the first picture point to the second.
+static void outline_edge(obod from, obod to)
+{
+    dev::line(from.x + centre_x, from.y + centre_y, to.x + centre_x, to.y + centre_y);
+}
 
 int main()
 {
@@ -37,15 +65,9 @@ int main()
     koule ball[balls];
     uint8_t key = 0;
     dev::randomize();
-    for (int i = 0; i < balls; ++i) {
-        ball[i].pos.x = dev::random(800) - 400;
-        ball[i].pos.y = dev::random(600) - 300;
-        ball[i].pos.z = dev::random(200);
-        ball[i].vel = vektor{0, 0, 0};
-        ball[i].r = ball_radius;
-        ball[i].m = ball[i].r;
+    rack(ball, start_height);
+    for (int i = 0; i < balls; ++i)
         ball[i].color = i < 5 ? red_color : cyan_color;
-    }
     ball[0].color = cue_color;
 
     mouse mys;
@@ -69,11 +91,11 @@ int main()
         dev::cleardevice();
         for (int i = 0; i < balls; ++i) {
             ball[i].move();
-            prumet(&ball[i].pos, &a, camera.eye, camera.dir, camera.vert, focal, 0, 1);
+            a = project(ball[i].pos, camera, focal);
             point.x = ball[i].pos.x + static_cast<double>(ball[i].r) * camera.vert.x;
             point.y = ball[i].pos.y + static_cast<double>(ball[i].r) * camera.vert.y;
             point.z = ball[i].pos.z + static_cast<double>(ball[i].r) * camera.vert.z;
-            prumet(&point, &b, camera.eye, camera.dir, camera.vert, focal, 0, 1);
+            b = project(point, camera, focal);
             // The picture distance of the two centres, in integers that cannot overflow.
             int64_t dx = b.x - a.x, dy = b.y - a.y, dz = b.z - a.z;
             radius = std::sqrt(static_cast<double>(dx * dx + dy * dy + dz * dz));
@@ -83,20 +105,15 @@ int main()
 
         // The table outline, 10 below the floor, corners projected in turn into a and b.
         dev::setcolor(table_color);
-        point = bod{-table_x, -table_y, outline_z};
-        prumet(&point, &a, camera.eye, camera.dir, camera.vert, focal, 0, 1);
-        point = bod{table_x, -table_y, outline_z};
-        prumet(&point, &b, camera.eye, camera.dir, camera.vert, focal, 0, 1);
-        dev::line(a.x + centre_x, a.y + centre_y, b.x + centre_x, b.y + centre_y);
-        point = bod{table_x, table_y, outline_z};
-        prumet(&point, &a, camera.eye, camera.dir, camera.vert, focal, 0, 1);
-        dev::line(a.x + centre_x, a.y + centre_y, b.x + centre_x, b.y + centre_y);
-        point = bod{-table_x, table_y, outline_z};
-        prumet(&point, &b, camera.eye, camera.dir, camera.vert, focal, 0, 1);
-        dev::line(a.x + centre_x, a.y + centre_y, b.x + centre_x, b.y + centre_y);
-        point = bod{-table_x, -table_y, outline_z};
-        prumet(&point, &a, camera.eye, camera.dir, camera.vert, focal, 0, 1);
-        dev::line(a.x + centre_x, a.y + centre_y, b.x + centre_x, b.y + centre_y);
+        a = project(bod{-table_x, -table_y, outline_z}, camera, focal);
+        b = project(bod{table_x, -table_y, outline_z}, camera, focal);
+        outline_edge(a, b);
+        a = project(bod{table_x, table_y, outline_z}, camera, focal);
+        outline_edge(a, b);
+        b = project(bod{-table_x, table_y, outline_z}, camera, focal);
+        outline_edge(a, b);
+        a = project(bod{-table_x, -table_y, outline_z}, camera, focal);
+        outline_edge(a, b);
 
         dev::setvisualpage(page);
         page = page + 1;
@@ -138,14 +155,7 @@ int main()
         if (key == key_enter) {
             key = 0;
             dev::cleardevice();
-            for (int i = 0; i < balls; ++i) {
-                ball[i].pos.x = dev::random(800) - 400;
-                ball[i].pos.y = dev::random(600) - 300;
-                ball[i].pos.z = dev::random(2000);
-                ball[i].vel = vektor{0, 0, 0};
-                ball[i].r = ball_radius;
-                ball[i].m = ball_radius;
-            }
+            rack(ball, rerack_height);
         }
 
         camera.aktual();

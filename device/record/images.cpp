@@ -8,16 +8,15 @@
 #include <gif_lib.h>
 #include <png.h>
 
+#include "core/canvas.h"
+
 namespace record {
 
-const rgb palette[16] = {
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-    {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-    {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
-};
-
 namespace {
+
+uint8_t red(int i) { return static_cast<uint8_t>(canvas::palette[i] >> 16); }
+uint8_t green(int i) { return static_cast<uint8_t>(canvas::palette[i] >> 8); }
+uint8_t blue(int i) { return static_cast<uint8_t>(canvas::palette[i]); }
 
 constexpr int gif_delay = 2; // hundredths of a second per image
 
@@ -31,7 +30,7 @@ bool png_rows(png_structp png, png_infop info, const uint8_t *pixels, int width,
                  PNG_FILTER_TYPE_DEFAULT);
     png_color colors[16];
     for (int i = 0; i < 16; ++i)
-        colors[i] = {palette[i].r, palette[i].g, palette[i].b};
+        colors[i] = {red(i), green(i), blue(i)};
     png_set_PLTE(png, info, colors, 16);
     png_write_info(png, info);
     png_set_packing(png); // one index per byte in, two per byte in the file
@@ -90,7 +89,7 @@ bool gif_stream::start(int width, int height)
 
     GifColorType colors[16];
     for (int i = 0; i < 16; ++i)
-        colors[i] = {palette[i].r, palette[i].g, palette[i].b};
+        colors[i] = {red(i), green(i), blue(i)};
     ColorMapObject *map = GifMakeMapObject(16, colors);
     EGifSetGifVersion(gif, true);
     bool ok = map && EGifPutScreenDesc(gif, width, height, 4, 0, map) == GIF_OK;
@@ -128,7 +127,6 @@ void gif_stream::put_image(const uint8_t *pixels, int stride, int left, int top,
             return;
         }
     }
-    ++count_;
 }
 
 void gif_stream::add(const uint8_t *pixels, int width, int height)

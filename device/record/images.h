@@ -10,11 +10,6 @@
 
 namespace record {
 
-struct rgb {
-    uint8_t r, g, b;
-};
-extern const rgb palette[16];
-
 // Writes width x height colour indices, row by row, as an indexed PNG. False on failure.
 bool write_png(std::FILE *out, const uint8_t *pixels, int width, int height);
 
@@ -32,7 +27,6 @@ public:
     void add(const uint8_t *pixels, int width, int height);
     // writes the trailer and closes the file; false when any write failed
     bool finish(const uint8_t *last_pixels, int width, int height);
-    int64_t images() const { return count_; }
 
 private:
     bool start(int width, int height);
@@ -43,7 +37,6 @@ private:
     std::unique_ptr<uint8_t[]> last_; // the picture as the GIF shows it so far
     std::unique_ptr<uint8_t[]> row_;
     int width_ = 0, height_ = 0;
-    int64_t count_ = 0;
     bool failed_ = false;
 };
 

@@ -2,11 +2,9 @@
 // The headless backend: a screen nobody sees, keys and mouse motion that arrive by
 // kbhit count, a clock that advances by the pauses, a speaker that stays silent.
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 #include <vector>
 
 #include "core/canvas.h"
@@ -62,19 +60,11 @@ void arrive(int64_t poll)
         s.next_arrival = std::min(s.next_arrival, s.motion[s.motion_arrived].poll);
 }
 
-// Events by poll; sorting on poll and position keeps the order given within a poll.
-template <class event> std::vector<event> in_arrival_order(const std::vector<event> &given)
+// Events by poll; a stable sort keeps the order given within a poll.
+template <class event> std::vector<event> in_arrival_order(std::vector<event> events)
 {
-    std::vector<std::pair<int64_t, size_t>> order;
-    order.reserve(given.size());
-    for (size_t i = 0; i < given.size(); ++i)
-        order.emplace_back(given[i].poll, i);
-    std::sort(order.begin(), order.end());
-    std::vector<event> sorted;
-    sorted.reserve(given.size());
-    for (const auto &o : order)
-        sorted.push_back(given[o.second]);
-    return sorted;
+    std::stable_sort(events.begin(), events.end(), [](const event &a, const event &b) { return a.poll < b.poll; });
+    return events;
 }
 
 // Outside a recorded run (a test drawing straight through the device calls) there is

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The keyboard: a buffer of 16 codes filled from key presses as the PC's was, and a
-// typematic of our own that gives a held key one new code per poll that finds none left.
+// typematic, independent of the desktop's, that gives a held key one new code per poll that
+// finds none of its codes left.
 #include "core/platform.h"
 
 #include <cstdint>
+#include <iterator>
 
 #include "device/sdl/sdl_backend.h"
 
@@ -98,7 +100,7 @@ int lookup(const named_key *table, int size, SDL_Keycode sym)
 // The codes of a key that brings no text of its own; 0 codes when its character comes as text.
 int codes_of(const SDL_Keysym &key, uint8_t *out)
 {
-    int n = lookup(control_keys, sizeof control_keys / sizeof *control_keys, key.sym);
+    int n = lookup(control_keys, std::size(control_keys), key.sym);
     if (n >= 0) {
         out[0] = static_cast<uint8_t>(n);
         return 1;
@@ -107,9 +109,9 @@ int codes_of(const SDL_Keysym &key, uint8_t *out)
         out[0] = static_cast<uint8_t>(key.sym - SDLK_a + 1);
         return 1;
     }
-    n = lookup(scan_keys, sizeof scan_keys / sizeof *scan_keys, key.sym);
+    n = lookup(scan_keys, std::size(scan_keys), key.sym);
     if (n < 0 && !(key.mod & KMOD_NUM))
-        n = lookup(keypad_keys, sizeof keypad_keys / sizeof *keypad_keys, key.sym);
+        n = lookup(keypad_keys, std::size(keypad_keys), key.sym);
     if (n < 0)
         return 0;
     out[0] = 0;
@@ -195,13 +197,9 @@ int key_waiting()
 
 int read_key()
 {
-    for (;;) {
-        sdl_backend::pump();
-        repeat_held();
-        if (count > 0)
-            return take();
+    while (!key_waiting())
         sdl_backend::nap(wait_slice);
-    }
+    return take();
 }
 
 } // namespace platform

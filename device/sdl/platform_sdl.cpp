@@ -17,11 +17,6 @@
 
 namespace {
 
-constexpr uint32_t palette[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
 constexpr double slice = 0.004; // longest sleep between two event pumps, in seconds
 
 struct screen {
@@ -295,7 +290,7 @@ void present(const uint8_t *pixels, int width, int height)
     if (!g.texture || width != g.width || height != g.height)
         return;
     for (int i = 0; i < width * height; ++i)
-        g.rgb[i] = palette[pixels[i] & 15];
+        g.rgb[i] = canvas::palette[pixels[i] & 15];
     uint64_t due = g.last_shown + g.period;
     if (now() < due) {
         wait_until(due);
