@@ -14,6 +14,7 @@
 #include "core/koule.h"
 #include "core/screen_int.h"
 #include "device/record/recorder.h"
+#include "tests/model_generator.h"
 
 // Every allocation of the test binary is counted, so that a run can be checked for
 // allocations that grow with the number of frames.
@@ -49,16 +50,6 @@ void operator delete[](void *p, const std::nothrow_t &) noexcept { std::free(p);
 
 namespace {
 
-// An independent model of the generator: a 32-bit linear congruence whose bits 16..30 are the result.
-struct lcg {
-    uint32_t s;
-    int next()
-    {
-        s = s * 22695477u + 1u;
-        return static_cast<int>((s >> 16) & 0x7FFF);
-    }
-};
-
 TEST(Generator, SequenceAfterSeedOne)
 {
     dev::srand(1);
@@ -71,9 +62,9 @@ TEST(Generator, RandomScalesInsteadOfTakingARemainder)
     static const int16_t ns[] = {1, 2, 10, 40, 100, 400, 600, 800, 2000, 32767};
     for (int16_t n : ns) {
         dev::srand(4321);
-        lcg model{4321};
+        model_generator model(4321);
         for (int k = 0; k < 2000; ++k) {
-            int r = model.next();
+            int r = model.rand();
             int got = dev::random(n);
             ASSERT_EQ(got, r * n / 32768) << "n " << n << " draw " << k;
             ASSERT_GE(got, 0);
@@ -86,8 +77,8 @@ TEST(Generator, BoundaryDraws)
 {
     // Seeds whose first draw is 16384, 0, 819, 820 or 32767 pin the scaling at its edges.
     for (uint32_t seed = 0; seed < 65536; ++seed) {
-        lcg model{seed};
-        int r = model.next();
+        model_generator model(seed);
+        int r = model.rand();
         if (r == 16384) {
             dev::srand(static_cast<uint16_t>(seed));
             EXPECT_EQ(dev::random(600), 300);

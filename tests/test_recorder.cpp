@@ -9,18 +9,11 @@
 #include "core/device.h"
 #include "device/record/recorder.h"
 #include "device/record/session.h"
+#include "tests/open_vga.h"
 
 namespace {
 
 using record::options;
-
-int16_t driver_any = 0, mode_any = 0;
-void open_vga()
-{
-    driver_any = 0;
-    mode_any = 0;
-    dev::initgraph(&driver_any, &mode_any, "../bgi");
-}
 
 // A program that polls the keyboard ten times and reads whatever is reported.
 int poll_ten()

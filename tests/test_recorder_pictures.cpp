@@ -13,23 +13,13 @@
 #include "core/canvas.h"
 #include "core/device.h"
 #include "device/record/recorder.h"
+#include "tests/open_vga.h"
 
 namespace {
 
 using record::options;
 
 std::string temp_file(const char *name) { return testing::TempDir() + "ballsim_recorder_" + name; }
-
-int16_t driver_any = 0, mode_any = 0;
-void open_vga()
-{
-    driver_any = 0;
-    mode_any = 0;
-    dev::initgraph(&driver_any, &mode_any, "../bgi");
-}
-
-
-// ---- pictures ----
 
 const uint8_t vga_palette[16][3] = {
     {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},

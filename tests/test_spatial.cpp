@@ -6,7 +6,7 @@
 #include <span>
 #include <string>
 
-#include "spatial_cases.h"
+#include "tests/spatial_cases.h"
 
 using spatial::koule;
 

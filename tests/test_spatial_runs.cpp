@@ -3,14 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
-#include <sstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "device/record/recorder.h"
-#include "spatial_cases.h"
+#include "tests/model_generator.h"
+#include "tests/spatial_cases.h"
 #include "tests/trace_lines.h"
 
 using spatial::koule;
@@ -20,18 +20,6 @@ namespace {
 using spatial_cases::make;
 using spatial_cases::variant;
 using spatial_cases::variants;
-
-// ---- whole programs ----
-
-// The generator as documented: s = s * 22695477 + 1, bits 16..30; random(n) scales into 0..n-1.
-struct lcg {
-    uint32_t s;
-    int random(int n)
-    {
-        s = s * 22695477u + 1u;
-        return int((s >> 16) & 0x7FFF) * n / 32768;
-    }
-};
 
 struct program {
     const char *name;
@@ -50,7 +38,7 @@ const program programs[] = {
 };
 
 // One ball's draws in their order: x, y, z (if drawn), three speeds (if moving), radius.
-void scatter(koule *b, lcg &g, bool depth, bool moving, int rmax)
+void scatter(koule *b, model_generator &g, bool depth, bool moving, int rmax)
 {
     b->pos.x = g.random(600);
     b->pos.y = g.random(400);
@@ -65,7 +53,7 @@ void scatter(koule *b, lcg &g, bool depth, bool moving, int rmax)
     b->m = b->r;
 }
 
-void start(const program &p, koule *b, lcg &g)
+void start(const program &p, koule *b, model_generator &g)
 {
     if (p.start_r == 0) {
         b[0] = make({400, 200, 0}, {-0.5f, 0.1f, 0}, 40, 40);
@@ -75,7 +63,7 @@ void start(const program &p, koule *b, lcg &g)
         scatter(&b[i], g, true, true, p.start_r);
 }
 
-void enter(const program &p, koule *b, lcg &g)
+void enter(const program &p, koule *b, model_generator &g)
 {
     for (int i = 0; i < p.n; ++i)
         scatter(&b[i], g, p.enter_depth, p.enter_moving, p.enter_moving ? 40 : 10);
@@ -93,7 +81,7 @@ std::string circle(const koule &b, int color)
 // The frame loop as designed, on the model generator; each key arrives at its poll.
 std::string model_trace(const program &p, uint32_t time, const std::vector<record::key_event> &keys)
 {
-    lcg g{time & 0xFFFFu};
+    model_generator g = model_generator::from_time(time);
     std::string t = "initgraph 0 0 ../bgi\nrandomize " + std::to_string(time & 0xFFFFu) + "\n";
     std::vector<koule> b(p.n);
     start(p, b.data(), g);
@@ -166,7 +154,7 @@ TEST(SpatialPrograms, SeededScatterAndEnter)
         std::vector<std::string> t = trace_lines(run(p, time, {{3, 13}, {4, 27}}));
         ASSERT_EQ(t.size(), size_t(2 + 4 * 4 * p.n + 12)) << p.name; // 4 lines a ball a frame
         EXPECT_EQ(t[1], "randomize " + std::to_string(time & 0xFFFF)) << p.name;
-        lcg g{time & 0xFFFF};
+        model_generator g = model_generator::from_time(time);
         std::vector<koule> b(p.n);
         start(p, b.data(), g);
         const size_t after = 2 + 3 * (4 * p.n + 2) + 2; // after frames 1 to 3, with getch and cleardevice

@@ -11,20 +11,10 @@
 #include <gtest/gtest.h>
 
 #include "device/record/recorder.h"
+#include "tests/model_generator.h"
 #include "tests/trace_lines.h"
 
 namespace {
-
-// The generator as the device layer documents it, written out here so that the expected
-// scenes do not come from the program's own calls.
-struct generator {
-    uint32_t s;
-    int random(int n)
-    {
-        s = s * 22695477u + 1u;
-        return static_cast<int>((s >> 16) & 0x7FFF) * n / 32768;
-    }
-};
 
 // A ball of the model; its mass is its radius.
 struct model_ball {
@@ -32,7 +22,7 @@ struct model_ball {
 };
 
 // The start scatter, or with `enter` the scatter of Enter: at rest, radii 0 to 3.
-std::vector<model_ball> scatter(generator *g, bool enter)
+std::vector<model_ball> scatter(model_generator *g, bool enter)
 {
     std::vector<model_ball> b(20);
     for (model_ball &n : b) {
@@ -175,7 +165,7 @@ TEST(Swarm2dRun, StartScatterMovesUnderThePull)
 {
     // With this seed no two balls come near contact in the first 60 frames.
     const uint32_t time = 7 * 65536 + 2446; // randomize keeps the low 16 bits
-    generator g{2446};
+    model_generator g(2446);
     std::vector<model_ball> start = scatter(&g, false);
     parsed_run run = record_run(time, {}, 60);
     EXPECT_EQ(run.seed, 2446);
@@ -186,7 +176,7 @@ TEST(Swarm2dRun, StartScatterMovesUnderThePull)
 TEST(Swarm2dRun, EnterScattersAtRestWithRadiiUpToThree)
 {
     const uint32_t time = 4242;
-    generator g{time};
+    model_generator g = model_generator::from_time(time);
     scatter(&g, false); // the Enter scatter continues the same sequence
     std::vector<model_ball> enter = scatter(&g, true);
     parsed_run run = record_run(time, {{3, 13}}, 123);
@@ -204,7 +194,7 @@ TEST(Swarm2dRun, PullComesBeforeThePairsTest)
     // (116, 136) in frame 195 and at x 118 in frame 198. The pixels come from an exact float
     // model of the loop written apart from the program.
     const uint32_t time = 2463;
-    generator g{time};
+    model_generator g = model_generator::from_time(time);
     scatter(&g, false);
     std::vector<model_ball> enter = scatter(&g, true);
     ASSERT_EQ(enter[4].r, 3);

@@ -1,19 +1,15 @@
 // SPDX-License-Identifier: MIT
-// table3d's orbit camera and its perspective and parallel projection, and the camera as
-// the mouse turns it in a whole run.
+// table3d's orbit camera and its perspective and parallel projection. The camera as the
+// mouse turns it in a whole run is in test_table3d_mouse.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <string>
-#include <vector>
+#include <numbers>
 
-#include "device/record/recorder.h"
 #include "table/prumet.h"
 #include "table/trote.h"
 #include "tests/expect3.h"
-#include "tests/trace_lines.h"
 
 namespace {
 
@@ -88,7 +84,7 @@ TEST(TableCamera, DirHasTheDistanceAndVertIsAcrossIt)
 TEST(TableCamera, PitchIsNotReduced)
 {
     trote a = camera_at(0.4f, 10.0f, {0, 0, 0}, 300);
-    trote b = camera_at(0.4f, float(10.0 - 2 * M_PI), {0, 0, 0}, 300);
+    trote b = camera_at(0.4f, float(10.0 - 2 * std::numbers::pi), {0, 0, 0}, 300);
     expect_near3(a.eye, b.eye, 1e-3);
     expect_near3(a.vert, b.vert, 1e-5);
 }
@@ -280,123 +276,6 @@ TEST(TableProjection, WritesExactlyTheRange)
             const obod &want = inside ? expected[i] : untouched;
             expect_obod(out[i], want.x, want.y, want.z);
         }
-    }
-}
-
-// ---- the turn in a whole run -------------------------------------------------
-
-// The orbit camera and the central projection written out once more: each expression in
-// double precision, each named value rounded to single precision where it is stored.
-struct stored_view {
-    bod eye;
-    vektor dir, vert;
-};
-
-stored_view orbit(float yaw, float pitch, bod t)
-{
-    const double y = yaw, p = pitch, q = 1.5707963267948966;
-    stored_view s;
-    s.eye = bod{float(std::cos(y) * std::cos(p) * 300.0 + t.x), float(std::sin(y) * std::cos(p) * 300.0 + t.y),
-                float(std::sin(p) * 300.0 + t.z)};
-    s.dir = vektor{float(double(t.x) - s.eye.x), float(double(t.y) - s.eye.y), float(double(t.z) - s.eye.z)};
-    s.vert = vektor{float(std::cos(y) * std::cos(p + q)), float(std::sin(y) * std::cos(p + q)), float(std::sin(p + q))};
-    return s;
-}
-
-double sarrus(const vektor &a, const vektor &b, const vektor &c)
-{
-    return double(a.x) * b.y * c.z + double(b.x) * c.y * a.z + double(c.x) * a.y * b.z - double(c.x) * b.y * a.z -
-           double(a.x) * c.y * b.z - double(b.x) * a.y * c.z;
-}
-
-vektor unit_of(const vektor &v)
-{
-    const double l = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
-    return vektor{float(v.x / l), float(v.y / l), float(v.z / l)};
-}
-
-// Picture x and y of p, the centre of projection 600 behind the eye.
-void picture_of(bod p, const stored_view &c, int *x, int *y)
-{
-    const vektor d = unit_of(c.dir), v = unit_of(c.vert);
-    const vektor h{float(double(d.y) * v.z - double(d.z) * v.y), float(double(d.z) * v.x - double(d.x) * v.z),
-                   float(double(d.x) * v.y - double(d.y) * v.x)};
-    const bod f{float(c.eye.x - 600.0 * d.x), float(c.eye.y - 600.0 * d.y), float(c.eye.z - 600.0 * d.z)};
-    const vektor q{float(double(p.x) - f.x), float(double(p.y) - f.y), float(double(p.z) - f.z)};
-    const vektor r{float(double(p.x) - c.eye.x), float(double(p.y) - c.eye.y), float(double(p.z) - c.eye.z)};
-    const float m = float(1.0 / sarrus(q, v, h));
-    *x = int(std::trunc(float(sarrus(q, v, r) * m)));
-    *y = int(std::trunc(float(sarrus(q, r, h) * m)));
-}
-
-// The four outline edges of the table, 10 below the floor, shifted to the screen centre.
-std::vector<std::string> outline_of(const stored_view &c)
-{
-    static const bod corners[4] = {{-400, -300, -10}, {400, -300, -10}, {400, 300, -10}, {-400, 300, -10}};
-    static const int from[4] = {0, 2, 2, 0}, to[4] = {1, 1, 3, 3};
-    int x[4], y[4];
-    for (int k = 0; k < 4; ++k)
-        picture_of(corners[k], c, &x[k], &y[k]);
-    std::vector<std::string> out;
-    for (int k = 0; k < 4; ++k)
-        out.push_back("line " + std::to_string(x[from[k]] + 319) + " " + std::to_string(y[from[k]] + 174) + " " +
-                      std::to_string(x[to[k]] + 319) + " " + std::to_string(y[to[k]] + 174));
-    return out;
-}
-
-// The first ball's place for a seed: the generator as table3d's set-up draws from it.
-bod first_ball(long time)
-{
-    uint32_t s = uint32_t(time) & 0xFFFF;
-    float v[3];
-    static const int range[3] = {800, 600, 200}, shift[3] = {-400, -300, 0};
-    for (int i = 0; i < 3; ++i) {
-        s = s * 22695477u + 1u;
-        v[i] = float(int((s >> 16) & 0x7FFF) * range[i] / 32768 + shift[i]);
-    }
-    return bod{v[0], v[1], v[2]};
-}
-
-// The lines drawn in frame n (from 1), the outline when no key is pressed.
-std::vector<std::string> lines_of_frame(const std::string &trace, int n)
-{
-    std::vector<std::string> out;
-    int frame = 0;
-    for (const std::string &line : trace_lines(trace)) {
-        frame += line.rfind("setactivepage", 0) == 0;
-        if (frame == n && line.rfind("line ", 0) == 0)
-            out.push_back(line);
-    }
-    return out;
-}
-
-// A count times 0.005 is formed in double and rounded once to single precision. For these
-// counts the product formed in single precision is the next float, and that one unit in
-// the last place of the angle moves an outline corner across a whole number.
-TEST(TableProgram, MouseCountsTurnByTheDoubleConstant)
-{
-    struct turn_case {
-        long time;
-        int16_t dx, dy;
-    };
-    static const turn_case cases[] = {{9, 33, 0}, {16, 98, 0}, {29, 0, -120}};
-    for (const turn_case &c : cases) {
-        SCOPED_TRACE(testing::Message() << "time " << c.time << " motion " << c.dx << " " << c.dy);
-        const bod target = first_ball(c.time);
-        const float yaw = float(c.dx * 0.005), pitch = float(double(pi_f) + float(c.dy * 0.005));
-        const float yaw_single = float(double(float(c.dx)) * double(0.005f));
-        const float pitch_single = float(double(pi_f) + float(double(float(c.dy)) * double(0.005f)));
-        const std::vector<std::string> want = outline_of(orbit(yaw, pitch, target));
-        ASSERT_NE(want, outline_of(orbit(yaw_single, pitch_single, target))) << "the case tells nothing apart";
-
-        record::options o;
-        o.program = "table3d";
-        o.time = c.time;
-        o.polls = 4;
-        o.mouse = {{2, c.dx, c.dy}};
-        const std::string t = record::trace_run(o);
-        EXPECT_EQ(lines_of_frame(t, 2), outline_of(orbit(0, pi_f, target))); // read in frame 2
-        EXPECT_EQ(lines_of_frame(t, 3), want);
     }
 }
 

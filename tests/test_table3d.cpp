@@ -5,29 +5,18 @@
 
 #include <cmath>
 #include <cstdint>
-#include <sstream>
+#include <cstdio>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "device/record/recorder.h"
+#include "tests/model_generator.h"
 #include "tests/trace_lines.h"
 
 namespace {
 
 using lines = std::vector<std::string>;
-
-// The calls of each frame, from its setactivepage to the next.
-std::vector<lines> frames(const std::string &trace)
-{
-    std::vector<lines> out;
-    for (const std::string &line : trace_lines(trace)) {
-        if (line.rfind("setactivepage", 0) == 0)
-            out.emplace_back();
-        if (!out.empty())
-            out.back().push_back(line);
-    }
-    return out;
-}
 
 struct drawn {
     int color, x, y, r;
@@ -49,26 +38,7 @@ std::vector<drawn> circles(const lines &frame)
     return out;
 }
 
-lines starting(const lines &all, const std::string &prefix)
-{
-    lines out;
-    for (const std::string &line : all)
-        if (line.rfind(prefix, 0) == 0)
-            out.push_back(line);
-    return out;
-}
-
-// The generator and the placing of the balls, as the program is meant to do it.
-struct generator {
-    uint32_t s;
-    explicit generator(uint32_t time) : s(time & 0xFFFF) {}
-    int random(int n)
-    {
-        s = s * 22695477u + 1u;
-        return int((s >> 16) & 0x7FFF) * n / 32768;
-    }
-};
-
+// The placing of the balls, as the program is meant to do it.
 struct place {
     double x, y, z;
 };
@@ -81,7 +51,7 @@ place fallen(place p, int n)
     return p;
 }
 
-void rack(generator &g, place *balls, int height)
+void rack(model_generator &g, place *balls, int height)
 {
     for (int i = 0; i < 9; ++i) {
         balls[i].x = g.random(800) - 400;
@@ -97,7 +67,7 @@ struct view {
     double eye[3], d[3], v[3], h[3];
     view(double yaw, double pitch, place target)
     {
-        const double q = M_PI / 2;
+        const double q = std::numbers::pi / 2;
         double out[3] = {std::cos(yaw) * std::cos(pitch), std::sin(yaw) * std::cos(pitch), std::sin(pitch)};
         double t[3] = {target.x, target.y, target.z};
         for (int i = 0; i < 3; ++i) {
@@ -171,7 +141,7 @@ TEST(TableProgram, SetUpAndFirstFrame)
     ASSERT_GE(all.size(), head.size());
     EXPECT_EQ(lines(all.begin(), all.begin() + 6), head);
 
-    generator g(2666);
+    model_generator g = model_generator::from_time(2666);
     place scene[9];
     rack(g, scene, 200);
     const view cam(0, start_pitch, scene[0]);
@@ -224,7 +194,7 @@ void expect_outline(const lines &frame, const view &cam)
 // which is not the truncation of the coordinate plus 319.5 once the sum is negative.
 TEST(TableProgram, OutlineOffTheScreenKeepsItsOffsets)
 {
-    generator g(1234);
+    model_generator g = model_generator::from_time(1234);
     place scene[9];
     rack(g, scene, 200);
     ASSERT_EQ(scene[0].x, -367);
@@ -398,7 +368,7 @@ TEST(TableProgram, EnterRacksAgainFromHigher)
     std::string t = record::trace_run(o);
     EXPECT_EQ(after_key(t, "getch 13"), (lines{"cleardevice", "delay 10"}));
 
-    generator g(2666);
+    model_generator g = model_generator::from_time(2666);
     place first[9], second[9];
     rack(g, first, 200);
     rack(g, second, 2000);

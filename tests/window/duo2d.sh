@@ -26,7 +26,7 @@ frame_of() {
     for n in $((2 * left - 2)) $((2 * left - 1)) $((2 * left)) $((2 * left + 1)); do
         [ "$n" -ge 1 ] || continue
         "$bin/ballsim-record" duo2d --polls "$n" --png "$work/recorded.png" || fail "the recorder failed"
-        if [ "$(compare -metric AE "$work/page.png" "$work/recorded.png" null: 2>&1)" = 0 ]; then
+        if compare -metric AE "$work/page.png" "$work/recorded.png" null: 2>/dev/null; then
             frame=$n
             return
         fi

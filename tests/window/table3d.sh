@@ -17,7 +17,8 @@ only() {
     convert "$work/page.png" -fill black +opaque "$1" "$3"
 }
 
-differ() { [ "$(compare -metric AE "$1" "$2" null: 2>&1)" != 0 ]; }
+# differ A B: true unless compare finds the two identical (status 0; 1 is different, 2 an error).
+differ() { ! compare -metric AE "$1" "$2" null: 2>/dev/null; }
 
 # bar_end SHOT BEFORE: the last x of the power bar on row 10 of the page: green from x = 10
 # on, which was not green in the screenshot BEFORE the key went down (the table outline
