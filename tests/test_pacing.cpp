@@ -1,0 +1,123 @@
+// SPDX-License-Identifier: MIT
+// The viewer's pacing: frames per refresh at each speed, pause and single step, the
+// program's pauses and the impact click as the speed changes them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "device/common/pacing.h"
+
+namespace {
+
+struct speed_case {
+    int speed;
+    int frames_per_refresh, refreshes_per_frame;
+    double pause_of_80ms;
+    bool click;
+    const char *label;
+};
+
+const speed_case speeds[] = {
+    {-3, 1, 8, 80, true, "x1/8"}, {-2, 1, 4, 80, true, "x1/4"}, {-1, 1, 2, 80, true, "x1/2"},
+    {0, 1, 1, 80, true, "x1"},    {1, 2, 1, 40, true, "x2"},    {2, 4, 1, 20, true, "x4"},
+    {3, 8, 1, 10, false, "x8"},   {4, 16, 1, 5, false, "x16"},  {5, 32, 1, 2.5, false, "x32"},
+    {6, 64, 1, 1.25, false, "x64"},
+};
+
+TEST(Pacing, EachSpeedSetsFramesRefreshesPausesAndClick)
+{
+    for (const speed_case &c : speeds) {
+        SCOPED_TRACE(c.label);
+        EXPECT_EQ(viewer::frames_per_refresh(c.speed), c.frames_per_refresh);
+        EXPECT_EQ(viewer::refreshes_per_frame(c.speed), c.refreshes_per_frame);
+        EXPECT_DOUBLE_EQ(viewer::pause_ms(c.speed, 80), c.pause_of_80ms);
+        EXPECT_EQ(viewer::pause_ms(c.speed, 0), 0.0);
+        EXPECT_EQ(viewer::click_heard(c.speed), c.click);
+        EXPECT_EQ(viewer::speed_label(c.speed), c.label);
+    }
+}
+
+// The refreshes shown at each of the first polls let through.
+std::vector<int> shown(viewer::pacer &p, int polls)
+{
+    std::vector<int> out;
+    for (int i = 0; i < polls; ++i)
+        out.push_back(p.release());
+    return out;
+}
+
+TEST(Pacing, SpeedSpreadsFramesOverRefreshes)
+{
+    viewer::pacer p;
+    EXPECT_EQ(shown(p, 3), (std::vector<int>{1, 1, 1}));
+    p.faster();
+    p.faster();
+    EXPECT_EQ(p.speed(), 2);
+    // Four frames a refresh: the picture is shown after every fourth.
+    EXPECT_EQ(shown(p, 8), (std::vector<int>{0, 0, 0, 1, 0, 0, 0, 1}));
+    p.normal_speed();
+    p.slower();
+    p.slower();
+    EXPECT_EQ(shown(p, 2), (std::vector<int>{4, 4}));
+    EXPECT_EQ(p.frame(), 13);
+}
+
+TEST(Pacing, SpeedStopsAtBothEnds)
+{
+    viewer::pacer p;
+    for (int i = 0; i < 20; ++i)
+        p.faster();
+    EXPECT_EQ(p.speed(), viewer::fastest);
+    for (int i = 0; i < 20; ++i)
+        p.slower();
+    EXPECT_EQ(p.speed(), viewer::slowest);
+}
+
+TEST(Pacing, PauseHoldsAndStepLetsOneFrameThrough)
+{
+    viewer::pacer p;
+    p.step(); // not paused: nothing to step
+    EXPECT_FALSE(p.holding());
+    shown(p, 5);
+    p.toggle_pause();
+    EXPECT_TRUE(p.paused());
+    EXPECT_TRUE(p.holding());
+
+    p.step();
+    EXPECT_FALSE(p.holding());
+    EXPECT_EQ(p.release(), 1); // a stepped frame is shown at once
+    EXPECT_TRUE(p.holding());
+    EXPECT_EQ(p.frame(), 6);
+
+    // Steps asked for faster than they run are all taken, one frame each.
+    p.step();
+    p.step();
+    EXPECT_EQ(shown(p, 2), (std::vector<int>{1, 1}));
+    EXPECT_TRUE(p.holding());
+    EXPECT_EQ(p.frame(), 8);
+
+    // At speed 8 a step is still one frame, shown at once.
+    p.faster();
+    p.faster();
+    p.faster();
+    p.step();
+    EXPECT_EQ(p.release(), 1);
+    EXPECT_TRUE(p.holding());
+
+    p.toggle_pause();
+    EXPECT_FALSE(p.holding());
+    EXPECT_EQ(shown(p, 8), (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 1}));
+}
+
+TEST(Pacing, ResumingDropsStepsNotYetTaken)
+{
+    viewer::pacer p;
+    p.toggle_pause();
+    p.step();
+    p.step();
+    p.toggle_pause();
+    p.toggle_pause();
+    EXPECT_TRUE(p.holding());
+}
+
+} // namespace
