@@ -13,6 +13,13 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "ballsim-record: %s\n", error.c_str());
         return 2;
     }
+    if (opts.what != record::request::run) {
+        std::fputs(opts.what == record::request::help ? record::help_text() : record::version_text(), stdout);
+        if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+            return 0;
+        std::fputs("ballsim-record: cannot write standard output\n", stderr);
+        return 2;
+    }
     int status = record::run(opts, &error);
     std::fflush(stdout);
     if (status == 2 && !error.empty())

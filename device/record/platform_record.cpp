@@ -9,7 +9,7 @@
 
 #include "core/canvas.h"
 #include "core/platform.h"
-#include "device/record/images.h"
+#include "device/common/images.h"
 #include "device/record/session.h"
 
 namespace {
@@ -36,8 +36,9 @@ struct state {
     uint64_t clock_ms = 0;
     int count_x = 0, count_y = 0; // the driver's motion counters
 
-    record::gif_stream *gif = nullptr;
+    images::gif_stream *gif = nullptr;
     int64_t every = 1;
+    std::FILE *lab = nullptr;
     int64_t to_next_image = 1;
 };
 
@@ -81,7 +82,7 @@ template <class event> std::vector<event> in_arrival_order(std::vector<event> ev
 
 namespace record::session {
 
-void begin(const options &opts, gif_stream *gif)
+void begin(const options &opts, images::gif_stream *gif, std::FILE *lab)
 {
     s = state{};
     s.running = true;
@@ -92,6 +93,7 @@ void begin(const options &opts, gif_stream *gif)
     s.keys = in_arrival_order(opts.keys);
     s.motion = in_arrival_order(opts.mouse);
     s.gif = gif;
+    s.lab = lab;
     s.every = opts.every > 0 ? opts.every : 1;
     s.to_next_image = s.every;
     arrive(1);

@@ -8,17 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "device/common/session_file.h"
+
 namespace record {
 
-struct key_event {
-    int64_t poll;    // arrives just before this kbhit call (counted from 1)
-    uint8_t code;
-};
+using session_file::key_event;
+using session_file::mouse_event;
 
-struct mouse_event {
-    int64_t poll;
-    int dx, dy;
-};
+// What the command line asks for: a run, or one of the two texts.
+enum class request { run, help, version };
 
 struct options {
     std::string program;             // duo2d, swarm2d, duo3d, swarm3d, crowd3d or table3d
@@ -31,22 +29,30 @@ struct options {
     std::string trace_file{};        // "-" is standard output
     std::string png_file{};
     std::string gif_file{};
+    std::string lab_file{};          // "-" is standard output
     int64_t every = 1;
     std::FILE *trace_stream = nullptr; // in-process use: trace to this stream instead of trace_file
+    request what = request::run;
 };
 
 using entry_point = int (*)();
 
-// Reads the command line (argv[0] is the recorder itself). On a bad option returns
-// false with a one-line message in *error.
+// Reads the command line (argv[0] is the recorder itself), session files in place of
+// their @FILE. On a bad option returns false with a one-line message in *error, which
+// names the file and line of an argument read from a session file.
 bool parse(int argc, char **argv, options *out, std::string *error);
+
+// The texts of --help (usage, every option, the trace and session files) and --version.
+const char *help_text();
+const char *version_text();
 
 // The entry point of one of the six programs by name; nullptr for any other name.
 entry_point find_program(const std::string &name);
 
 // Runs the program to its end or to the poll limit and writes the outputs.
 // Returns the exit status: 0, or 255 when the screen could not be opened.
-// Output files that cannot be written give 2 before the program starts, with *error set.
+// Outputs that cannot be written, or two that are one file, give 2 before the program
+// starts; a write error gives 2 at the end, and leaves no file in place. *error says why.
 int run(const options &opts, std::string *error = nullptr);
 
 // run() for any entry point; opts.program is not looked at. Tests run small

@@ -4,14 +4,15 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 
 #include "device/record/recorder.h"
 
-namespace record {
-
+namespace images {
 class gif_stream;
+}
 
-namespace session {
+namespace record::session {
 
 // Thrown by the backend to end a run: at the poll limit, at a key read that could
 // only wait forever, and when the program fails. Only automatic objects lie between
@@ -20,8 +21,9 @@ struct stop {
     int status;
 };
 
-// called by the runner before the program starts; keys and motion for poll 1 arrive here
-void begin(const options &opts, gif_stream *gif);
+// called by the runner before the program starts; keys and motion for poll 1 arrive here.
+// gif and lab, where given, take a picture and a row at each answered poll.
+void begin(const options &opts, images::gif_stream *gif, std::FILE *lab);
 // called by the runner when the program has ended, whichever way
 void end();
 
@@ -29,5 +31,4 @@ bool active();
 int64_t polls_answered();
 uint64_t clock_ms(); // the virtual clock: the sum of all pauses of the run
 
-} // namespace session
-} // namespace record
+} // namespace record::session

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // PNG through libpng, animated GIF through giflib's streaming encoder.
-#include "device/record/images.h"
+#include "device/common/images.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 
@@ -10,7 +11,7 @@
 
 #include "core/canvas.h"
 
-namespace record {
+namespace images {
 
 namespace {
 
@@ -18,7 +19,7 @@ uint8_t red(int i) { return static_cast<uint8_t>(canvas::palette[i] >> 16); }
 uint8_t green(int i) { return static_cast<uint8_t>(canvas::palette[i] >> 8); }
 uint8_t blue(int i) { return static_cast<uint8_t>(canvas::palette[i]); }
 
-constexpr int gif_delay = 2; // hundredths of a second per image
+constexpr int shortest_delay = 2, longest_delay = 65535; // hundredths of a second
 
 // libpng reports errors by longjmp; nothing with a destructor lives in this frame.
 bool png_rows(png_structp png, png_infop info, const uint8_t *pixels, int width, int height)
@@ -48,6 +49,8 @@ int write_to_file(GifFileType *gif, const GifByteType *bytes, int length)
 
 } // namespace
 
+bool available() { return true; }
+
 bool write_png(std::FILE *out, const uint8_t *pixels, int width, int height)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -71,8 +74,6 @@ gif_stream::~gif_stream()
         int error = 0;
         EGifCloseFile(static_cast<GifFileType *>(gif_), &error);
     }
-    if (out_)
-        std::fclose(out_);
 }
 
 bool gif_stream::start(int width, int height)
@@ -103,12 +104,12 @@ bool gif_stream::start(int width, int height)
     return ok;
 }
 
-void gif_stream::put_image(const uint8_t *pixels, int stride, int left, int top, int width, int height)
+void gif_stream::put_image(const uint8_t *pixels, int stride, int left, int top, int width, int height, int delay)
 {
     auto *gif = static_cast<GifFileType *>(gif_);
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
-    control.DelayTime = gif_delay;
+    control.DelayTime = std::clamp(delay, shortest_delay, longest_delay);
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType block[4];
     size_t size = EGifGCBToExtension(&control, block);
@@ -129,7 +130,7 @@ void gif_stream::put_image(const uint8_t *pixels, int stride, int left, int top,
     }
 }
 
-void gif_stream::add(const uint8_t *pixels, int width, int height)
+void gif_stream::add(const uint8_t *pixels, int width, int height, int delay)
 {
     if (failed_)
         return;
@@ -138,7 +139,7 @@ void gif_stream::add(const uint8_t *pixels, int width, int height)
             failed_ = true;
             return;
         }
-        put_image(pixels, width, 0, 0, width_, height_);
+        put_image(pixels, width, 0, 0, width_, height_, delay);
         return;
     }
     // The picture keeps the size of its first image; a page of another size is cut to it.
@@ -163,9 +164,9 @@ void gif_stream::add(const uint8_t *pixels, int width, int height)
             top = y;
         bottom = y;
     }
-    if (bottom < 0) // nothing changed: one unchanged pixel keeps the image's 2/100 s
+    if (bottom < 0) // nothing changed: one unchanged pixel keeps the image's time
         left = right = top = bottom = 0;
-    put_image(pixels, width, left, top, right - left + 1, bottom - top + 1);
+    put_image(pixels, width, left, top, right - left + 1, bottom - top + 1, delay);
 }
 
 bool gif_stream::finish(const uint8_t *last_pixels, int width, int height)
@@ -177,10 +178,7 @@ bool gif_stream::finish(const uint8_t *last_pixels, int width, int height)
     if (gif_ && EGifCloseFile(static_cast<GifFileType *>(gif_), &error) != GIF_OK)
         ok = false;
     gif_ = nullptr;
-    if (std::fclose(out_) != 0)
-        ok = false;
-    out_ = nullptr;
-    return ok;
+    return std::fflush(out_) == 0 && !std::ferror(out_) && ok;
 }
 
-} // namespace record
+} // namespace images

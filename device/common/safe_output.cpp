@@ -1,0 +1,459 @@
+// SPDX-License-Identifier: MIT
+#include "device/common/safe_output.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "device/common/message.h"
+#include "device/common/safe_output_testing.h"
+
+namespace output {
+
+namespace {
+
+bool unnamed_allowed = true;
+
+// ---- named temporaries, removed when a signal ends the process ----
+
+// Only signals whose default action ends the process, and only where nobody else has
+// taken them: a program with handlers of its own ends normally and discards its outputs.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+constexpr int slots = 16;
+
+struct slot {
+    volatile sig_atomic_t used;
+    char path[PATH_MAX];
+};
+slot temporaries[slots];
+
+void remove_temporaries(int signal)
+{
+    for (slot &s : temporaries)
+        if (s.used)
+            unlink(s.path);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal); // delivered on return, with the default action
+}
+
+// Signals stay blocked while a slot changes or a file takes its name, so that a handler
+// never sees half a path, and a run that is stopped then is stopped whole or not at all.
+struct signals_held {
+    sigset_t old;
+    signals_held()
+    {
+        sigset_t all;
+        sigemptyset(&all);
+        for (int s : ending_signals)
+            sigaddset(&all, s);
+        pthread_sigmask(SIG_BLOCK, &all, &old);
+    }
+    ~signals_held() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
+};
+
+void install_handlers()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (int s : ending_signals) {
+        struct sigaction now {};
+        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO))
+            continue;
+        struct sigaction ours {};
+        ours.sa_handler = remove_temporaries;
+        sigemptyset(&ours.sa_mask);
+        sigaction(s, &ours, nullptr);
+    }
+}
+
+void keep_track(const std::string &path, bool on)
+{
+    for (slot &s : temporaries) {
+        if (on && !s.used && path.size() < sizeof s.path) {
+            std::memcpy(s.path, path.c_str(), path.size() + 1);
+            s.used = 1;
+            return;
+        }
+        if (!on && s.used && path == s.path) {
+            s.used = 0;
+            return;
+        }
+    }
+}
+
+// ---- paths ----
+
+std::string folder_of(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string base_of(const std::string &path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Follows symbolic links, those that lead nowhere included, to the path a write would reach.
+bool follow_links(std::string *path)
+{
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st {};
+        if (lstat(path->c_str(), &st) != 0)
+            return errno == ENOENT;
+        if (!S_ISLNK(st.st_mode))
+            return true;
+        char link[PATH_MAX];
+        ssize_t n = readlink(path->c_str(), link, sizeof link - 1);
+        if (n < 0)
+            return false;
+        std::string to(link, static_cast<size_t>(n));
+        *path = to[0] == '/' ? to : folder_of(*path) + "/" + to;
+    }
+    errno = ELOOP;
+    return false;
+}
+
+// A name for a temporary beside target: hidden, and different in each call.
+std::string temporary_name(const std::string &target)
+{
+    static unsigned counter = 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20) ^
+                        (++counter * 2654435761UL);
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08lx", mix & 0xFFFFFFFFUL);
+    return folder_of(target) + "/." + base_of(target) + suffix;
+}
+
+// The stream over a descriptor keeps the reason of the first write that failed.
+struct sink {
+    int fd;
+    int *error;
+};
+
+ssize_t sink_write(void *cookie, const char *bytes, size_t size)
+{
+    auto *s = static_cast<sink *>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(s->fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (*s->error == 0)
+                *s->error = n < 0 ? errno : EIO;
+            return 0; // a short count marks the stream as failed
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int sink_close(void *cookie)
+{
+    delete static_cast<sink *>(cookie);
+    return 0; // the descriptor is the file's to close: a temporary must outlive its stream
+}
+
+std::FILE *stream_over(int fd, int *error)
+{
+    static const cookie_io_functions_t calls = {nullptr, sink_write, nullptr, sink_close};
+    auto *s = new sink{fd, error};
+    std::FILE *f = fopencookie(s, "w", calls);
+    if (!f)
+        delete s;
+    return f;
+}
+
+// Links an unnamed temporary in under path; false with errno (EEXIST where path is taken).
+bool link_unnamed(int fd, const std::string &path)
+{
+    char proc[40];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0; // no /proc: needs privilege
+}
+
+} // namespace
+
+namespace testing {
+void unnamed_temporaries(bool allowed) { unnamed_allowed = allowed; }
+} // namespace testing
+
+file::file(std::string label, std::string name, placing how) : label_(std::move(label)), name_(std::move(name)), how_(how) {}
+
+file::~file() { discard(); }
+
+bool file::fail(std::string *error, int code)
+{
+    *error = "cannot write " + (name_ == "-" ? std::string("standard output") : message::quoted(name_)) +
+             (code ? std::string(": ") + std::strerror(code) : std::string());
+    return false;
+}
+
+bool file::check(std::string *error)
+{
+    struct stat st {};
+    if (name_ == "-") {
+        if (fstat(STDOUT_FILENO, &st) != 0)
+            return fail(error, errno);
+        kind_ = kind::standard;
+        exists_ = true;
+    } else {
+        std::string path = name_;
+        if (path.empty())
+            return fail(error, ENOENT);
+        if (path.back() == '/')
+            return fail(error, EISDIR);
+        if (!follow_links(&path))
+            return fail(error, errno);
+        exists_ = stat(path.c_str(), &st) == 0;
+        if (exists_ && S_ISDIR(st.st_mode))
+            return fail(error, EISDIR);
+        if (exists_ && !S_ISREG(st.st_mode)) {
+            kind_ = kind::device;
+            target_ = path;
+        } else {
+            char folder[PATH_MAX];
+            if (!realpath(folder_of(path).c_str(), folder))
+                return fail(error, errno);
+            target_ = std::string(folder) + (folder[1] ? "/" : "") + base_of(path);
+            if (access(folder, W_OK | X_OK) != 0 || (exists_ && access(target_.c_str(), W_OK) != 0))
+                return fail(error, errno);
+            kind_ = kind::regular;
+            mode_ = exists_ ? static_cast<int>(st.st_mode & 0777) : -1;
+        }
+    }
+    device_ = exists_ ? static_cast<uint64_t>(st.st_dev) : 0;
+    inode_ = exists_ ? static_cast<uint64_t>(st.st_ino) : 0;
+    return true;
+}
+
+bool file::same_as(const file &other) const
+{
+    if (kind_ == kind::standard && other.kind_ == kind::standard)
+        return true;
+    if (exists_ != other.exists_)
+        return false;
+    return exists_ ? device_ == other.device_ && inode_ == other.inode_ : target_ == other.target_;
+}
+
+bool file::open(std::string *error)
+{
+    if (kind_ == kind::unchecked && !check(error))
+        return false;
+    write_error_ = 0;
+    flushed_ = false;
+    if (kind_ == kind::standard) {
+        stream_ = stdout;
+        return true;
+    }
+    if (kind_ == kind::device) {
+        fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
+    } else {
+        std::string folder = folder_of(target_);
+        fd_ = unnamed_allowed ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
+        if (fd_ < 0 && (!unnamed_allowed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+            install_handlers();
+            signals_held held;
+            for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
+                temp_ = temporary_name(target_);
+                fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                if (fd_ < 0 && errno != EEXIST)
+                    break;
+            }
+            if (fd_ >= 0)
+                keep_track(temp_, true);
+            else
+                temp_.clear();
+        }
+        if (fd_ >= 0 && mode_ >= 0 && fchmod(fd_, static_cast<mode_t>(mode_)) != 0) { // a replaced file keeps its permissions
+            int code = errno;
+            discard();
+            return fail(error, code);
+        }
+    }
+    if (fd_ >= 0)
+        stream_ = stream_over(fd_, &write_error_);
+    if (!stream_) {
+        int code = errno;
+        discard();
+        return fail(error, code);
+    }
+    return true;
+}
+
+bool file::place(std::string *error)
+{
+    signals_held held;
+    bool replace = how_ == placing::replace;
+    int code = 0;
+    if (!temp_.empty()) {
+        bool ok = replace ? rename(temp_.c_str(), target_.c_str()) == 0 : link(temp_.c_str(), target_.c_str()) == 0;
+        code = errno;
+        if (ok || !replace) {
+            unlink(temp_.c_str()); // after a link the temporary is a second name; after a rename, gone
+            keep_track(temp_, false);
+            temp_.clear();
+        }
+        return ok || fail(error, code);
+    }
+    if (!replace)
+        return link_unnamed(fd_, target_) || fail(error, errno);
+    // An unnamed file cannot replace another: it is linked in under a temporary name first.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = temporary_name(target_);
+        if (link_unnamed(fd_, temp)) {
+            if (rename(temp.c_str(), target_.c_str()) == 0)
+                return true;
+            code = errno;
+            unlink(temp.c_str());
+            return fail(error, code);
+        }
+        if (errno != EEXIST)
+            break;
+    }
+    return fail(error, errno);
+}
+
+bool file::flush(std::string *error)
+{
+    if (!stream_)
+        return fail(error, EBADF);
+    if (flushed_)
+        return true;
+    errno = 0;
+    bool ok = std::fflush(stream_) == 0 && !std::ferror(stream_);
+    int code = write_error_ ? write_error_ : errno;
+    if (ok && kind_ == kind::regular && fsync(fd_) != 0 && errno != EINVAL) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        discard();
+        return fail(error, code);
+    }
+    flushed_ = true;
+    return true;
+}
+
+bool file::commit(std::string *error)
+{
+    if (!flush(error))
+        return false;
+    if (kind_ == kind::regular && !place(error)) {
+        discard();
+        return false;
+    }
+    if (kind_ == kind::standard) {
+        stream_ = nullptr;
+        return true;
+    }
+    std::fclose(stream_);
+    stream_ = nullptr;
+    int closed = close(fd_);
+    int code = errno;
+    fd_ = -1;
+    return closed == 0 || fail(error, code);
+}
+
+bool file::failed(std::string *error)
+{
+    int code = write_error_;
+    discard();
+    return fail(error, code);
+}
+
+void file::discard()
+{
+    if (stream_ && stream_ != stdout)
+        std::fclose(stream_);
+    stream_ = nullptr;
+    flushed_ = false;
+    if (fd_ >= 0)
+        close(fd_); // an unnamed temporary goes with its last descriptor
+    fd_ = -1;
+    if (!temp_.empty()) {
+        signals_held held;
+        unlink(temp_.c_str());
+        keep_track(temp_, false);
+        temp_.clear();
+    }
+}
+
+bool open_all(std::span<file *const> files, std::string *error)
+{
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->check(error))
+            return false;
+        for (size_t j = 0; j < i; ++j) {
+            if (!files[i]->same_as(*files[j]))
+                continue;
+            *error = files[j]->name() == "-" && files[i]->name() == "-"
+                         ? files[j]->label() + " and " + files[i]->label() + " both write to standard output"
+                         : files[j]->label() + " " + message::quoted(files[j]->name()) + " and " + files[i]->label() +
+                               " " + message::quoted(files[i]->name()) + " are one file";
+            return false;
+        }
+    }
+    for (size_t i = 0; i < files.size(); ++i) {
+        if (!files[i]->open(error)) {
+            for (size_t j = 0; j < i; ++j)
+                files[j]->discard();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool commit_all(std::span<file *const> files, std::string *error)
+{
+    for (file *f : files)
+        if (!f->flush(error))
+            return false;
+    for (file *f : files)
+        if (!f->commit(error))
+            return false;
+    return true;
+}
+
+std::string next_free_name(const std::string &folder, const std::string &program, const std::string &ext)
+{
+    long highest = 0;
+    const std::string prefix = program + "-", suffix = "." + ext;
+    if (DIR *d = opendir(folder.empty() ? "." : folder.c_str())) {
+        while (const dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+                continue;
+            std::string digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+            if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            highest = std::max(highest, std::strtol(digits.c_str(), nullptr, 10));
+        }
+        closedir(d);
+    }
+    char number[24];
+    std::snprintf(number, sizeof number, "%04ld", highest + 1);
+    return (folder.empty() ? "" : folder + "/") + prefix + number + suffix;
+}
+
+} // namespace output

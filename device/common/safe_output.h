@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// Output files that are whole or absent. Every output of a run is checked before any is
+// touched; a regular file is written under a temporary in its own folder and takes its
+// name only at commit, so a failed or interrupted run leaves what was there. Standard
+// output, devices and pipes are written directly; a write error there is still an error.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <span>
+#include <string>
+
+namespace output {
+
+// How a regular file takes its name at commit.
+enum class placing {
+    replace,  // over whatever file had the name
+    new_file, // only where no file has the name: never overwrites, fails instead
+};
+
+class file {
+public:
+    // label names the output in messages ("--png"); name "-" is standard output
+    file(std::string label, std::string name, placing how = placing::replace);
+    ~file(); // an output not committed is discarded
+    file(const file &) = delete;
+    file &operator=(const file &) = delete;
+
+    const std::string &label() const { return label_; }
+    const std::string &name() const { return name_; }
+    std::FILE *stream() const { return stream_; } // null until opened
+
+    // Finds where the output goes, touching nothing: false with *error where it cannot
+    // be written (no such folder, a folder of that name, a read-only file, a closed stdout).
+    bool check(std::string *error);
+    // After check: two outputs that are one file (the same device and inode, or for files
+    // yet to be made the same resolved path, symbolic links followed).
+    bool same_as(const file &other) const;
+    // Opens the stream: a temporary beside a regular file, the thing itself otherwise.
+    bool open(std::string *error);
+    // Writes out what is buffered, to the disk for a regular file. False with *error on
+    // any write error so far, and then the output is discarded.
+    bool flush(std::string *error);
+    // Flushes and puts a regular file in place; false with *error, and nothing put in
+    // place, where that fails.
+    bool commit(std::string *error);
+    // Closes without putting anything in place: the target keeps what it had.
+    void discard();
+    // Discards the output after its writer gave up: false, with *error naming the output
+    // and, where a write failed, why.
+    bool failed(std::string *error);
+
+private:
+    enum class kind { unchecked, standard, device, regular };
+    bool fail(std::string *error, int code);
+    bool place(std::string *error);
+
+    std::string label_, name_;
+    placing how_;
+    kind kind_ = kind::unchecked;
+    bool exists_ = false;
+    uint64_t device_ = 0, inode_ = 0;
+    int mode_ = -1;        // permissions of the file replaced, -1 for a new file
+    std::string target_;   // the resolved path, symbolic links followed
+    std::string temp_;     // a named temporary, where the folder takes no unnamed one
+    std::FILE *stream_ = nullptr;
+    int fd_ = -1;
+    int write_error_ = 0; // errno of the first failed write
+    bool flushed_ = false;
+};
+
+// Checks every output, refuses two that are one file, then opens them all. On failure
+// none is left open and no target has been touched.
+bool open_all(std::span<file *const> files, std::string *error);
+// Flushes all, then commits each in turn, stopping at the first that fails: a write error
+// on any output leaves every target as it was.
+bool commit_all(std::span<file *const> files, std::string *error);
+
+// "folder/PROGRAM-NNNN.EXT" numbered one past the highest number found there, from 0001;
+// an empty folder is the current one, and the name comes without it.
+std::string next_free_name(const std::string &folder, const std::string &program, const std::string &ext);
+
+} // namespace output

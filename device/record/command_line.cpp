@@ -1,0 +1,316 @@
+// SPDX-License-Identifier: MIT
+// The recorder's command line: options, session files in place of @FILE, --help, --version.
+#include <cstdlib>
+
+#include "core/version.h"
+#include "device/common/images.h"
+#include "device/common/message.h"
+#include "device/record/recorder.h"
+
+namespace record {
+
+namespace {
+
+using session_file::argument;
+using message::quoted;
+
+const char *const program_list = "one of duo2d swarm2d duo3d swarm3d crowd3d table3d";
+
+// A whole decimal number in [low, high]; a sign only where negatives are allowed.
+bool whole_number(const std::string &text, long long low, long long high, long long *out)
+{
+    size_t start = (low < 0 && !text.empty() && text[0] == '-') ? 1 : 0;
+    if (text.size() == start || text.size() - start > 18)
+        return false;
+    for (size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value < low || value > high)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool same_letters(const std::string &text, const char *name)
+{
+    size_t i = 0;
+    for (; i < text.size() && name[i]; ++i)
+        if ((text[i] | 0x20) != name[i])
+            return false;
+    return i == text.size() && !name[i];
+}
+
+bool key_code(const std::string &text, uint8_t *out)
+{
+    static const struct {
+        const char *name;
+        uint8_t code;
+    } named[] = {{"esc", 27}, {"enter", 13}, {"space", 32}};
+    for (const auto &n : named)
+        if (same_letters(text, n.name)) {
+            *out = n.code;
+            return true;
+        }
+    if (text.size() == 1 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'))) {
+        *out = static_cast<uint8_t>(text[0]);
+        return true;
+    }
+    long long code = 0;
+    if (!whole_number(text, 0, 255, &code))
+        return false;
+    *out = static_cast<uint8_t>(code);
+    return true;
+}
+
+// Splits "a:b:c" at its colons.
+std::vector<std::string> fields(const std::string &text)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == ':')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+constexpr long long poll_max = 1000000000000LL;
+
+bool parse_key(const std::string &arg, options *out, std::string *error)
+{
+    std::vector<std::string> f = fields(arg);
+    long long poll = 0;
+    if (f.size() != 2 || !whole_number(f[0], 1, poll_max, &poll)) {
+        *error = "bad --key " + quoted(arg) + ": expected P:CODE with P from 1";
+        return false;
+    }
+    uint8_t code = 0;
+    if (!key_code(f[1], &code)) {
+        *error = "bad --key " + quoted(arg) + ": CODE is a number 0 to 255, esc, enter, space or a letter";
+        return false;
+    }
+    out->keys.push_back({static_cast<int64_t>(poll), code});
+    return true;
+}
+
+bool parse_mouse(const std::string &arg, options *out, std::string *error)
+{
+    std::vector<std::string> f = fields(arg);
+    long long poll = 0, dx = 0, dy = 0;
+    if (f.size() != 3 || !whole_number(f[0], 1, poll_max, &poll) || !whole_number(f[1], -32768, 32767, &dx) ||
+        !whole_number(f[2], -32768, 32767, &dy)) {
+        *error = "bad --mouse " + quoted(arg) + ": expected P:DX:DY with P from 1 and DX, DY in -32768..32767";
+        return false;
+    }
+    out->mouse.push_back({static_cast<int64_t>(poll), static_cast<int>(dx), static_cast<int>(dy)});
+    return true;
+}
+
+bool parse_number(const std::string &option, const std::string &text, options *out, std::string *error)
+{
+    long long low = option == "--every" ? 1 : 0;
+    long long high = option == "--time" ? 4294967295LL : poll_max;
+    long long n = 0;
+    if (!whole_number(text, low, high, &n)) {
+        *error = "bad " + option + " " + quoted(text) + ": expected a whole number from " + std::to_string(low) +
+                 " to " + std::to_string(high);
+        return false;
+    }
+    if (option == "--time")
+        out->time = static_cast<uint32_t>(n);
+    else if (option == "--polls")
+        out->polls = static_cast<int64_t>(n);
+    else
+        out->every = static_cast<int64_t>(n);
+    return true;
+}
+
+// The options that take a value, with what the value is called when it is missing.
+struct valued {
+    const char *option;
+    const char *value;
+};
+constexpr valued with_value[] = {
+    {"--key", "P:CODE"},         {"--mouse", "P:DX:DY"},      {"--time", "a number"},
+    {"--polls", "a number"},     {"--every", "a number"},     {"--trace", "a file name"},
+    {"--png", "a file name"},    {"--gif", "a file name"},    {"--lab", "a file name"},
+};
+
+const valued *takes_value(const std::string &option)
+{
+    for (const valued &v : with_value)
+        if (option == v.option)
+            return &v;
+    return nullptr;
+}
+
+// One option and its value, if it takes one; false with *error on a bad one.
+bool parse_option(const std::string &option, const std::string &v, options *out, std::string *error)
+{
+    if (option == "--key")
+        return parse_key(v, out, error);
+    if (option == "--mouse")
+        return parse_mouse(v, out, error);
+    if (option == "--time" || option == "--polls" || option == "--every")
+        return parse_number(option, v, out, error);
+    if (option == "--png" || option == "--gif") {
+        if (!images::available()) {
+            *error = option + " is not in this build: it was made without the image libraries";
+            return false;
+        }
+        (option == "--png" ? out->png_file : out->gif_file) = v;
+        return true;
+    }
+    if (option == "--trace" || option == "--lab") {
+        (option == "--trace" ? out->trace_file : out->lab_file) = v;
+        return true;
+    }
+    if (option == "--no-mouse")
+        out->no_mouse = true;
+    else if (option == "--no-graphics")
+        out->no_graphics = true;
+    else if (option == "--help")
+        out->what = request::help;
+    else if (option == "--version")
+        out->what = request::version;
+    else {
+        *error = "unknown option " + quoted(option);
+        return false;
+    }
+    return true;
+}
+
+bool parse_arguments(const std::vector<argument> &args, options *out, std::string *error)
+{
+    const argument *program = nullptr, *every = nullptr;
+    for (size_t i = 0; i < args.size() && out->what == request::run; ++i) {
+        const argument &a = args[i];
+        std::string v;
+        if (a.text.size() < 2 || a.text[0] != '-') {
+            if (program) {
+                *error = session_file::where(a) + "one program only: " + quoted(program->text) + " and " + quoted(a.text);
+                return false;
+            }
+            program = &a;
+            continue;
+        }
+        // A value is the next word of the same line, and never an option itself.
+        if (const valued *needs = takes_value(a.text)) {
+            bool given = i + 1 < args.size() && session_file::same_line(args[i + 1], a) &&
+                         args[i + 1].text.compare(0, 2, "--") != 0 && !args[i + 1].text.empty();
+            if (!given) {
+                *error = session_file::where(a) + a.text + " needs " + needs->value;
+                return false;
+            }
+            v = args[++i].text;
+        }
+        if (!parse_option(a.text, v, out, error)) {
+            *error = session_file::where(a) + *error;
+            return false;
+        }
+        if (a.text == "--every")
+            every = &a;
+    }
+    if (out->what != request::run)
+        return true;
+    if (every && out->gif_file.empty()) {
+        *error = session_file::where(*every) + "--every needs --gif";
+        return false;
+    }
+    if (!program) {
+        for (const argument &a : args)
+            if (!a.file.empty()) {
+                *error = session_file::where(a) + "no program before " + quoted(a.text) + ": " + program_list;
+                return false;
+            }
+        *error = std::string("usage: ballsim-record PROGRAM [OPTIONS], PROGRAM ") + program_list +
+                 "; ballsim-record --help tells more";
+        return false;
+    }
+    out->program = program->text;
+    if (!find_program(out->program)) {
+        *error = session_file::where(*program) + "unknown program " + quoted(out->program) + ": " + program_list;
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool parse(int argc, char **argv, options *out, std::string *error)
+{
+    *out = options{};
+    std::string unused;
+    if (!error)
+        error = &unused;
+    std::vector<argument> args;
+    return session_file::expand(argc, argv, &args, error) && parse_arguments(args, out, error);
+}
+
+const char *version_text() { return "ballsim-record " BALLSIM_VERSION "\n"; }
+
+const char *help_text()
+{
+    return "Usage: ballsim-record PROGRAM [OPTIONS]\n"
+           "  or:  ballsim-record @FILE [OPTIONS]\n"
+           "Run one of the ballsim programs without a window, on a virtual screen,\n"
+           "keyboard, mouse, clock and speaker, with scripted input, and write what it\n"
+           "did: a trace of every device call, a PNG of the screen, an animated GIF, the\n"
+           "kinetic energy and momentum of every frame.\n"
+           "\n"
+           "PROGRAM is one of duo2d, swarm2d, duo3d, swarm3d, crowd3d, table3d.\n"
+           "\n"
+           "Options:\n"
+           "  --key P:CODE     key CODE (0 to 255; esc, enter, space in any case; or a\n"
+           "                   letter, which gives its own code) joins the keyboard buffer\n"
+           "                   just before the P-th kbhit call, P from 1; repeatable\n"
+           "  --mouse P:DX:DY  add DX and DY to the mouse driver's motion counters just\n"
+           "                   before the P-th kbhit call; repeatable\n"
+           "  --time T         what the calendar clock reads (default 0): randomize seeds\n"
+           "                   with the low 16 bits of T\n"
+           "  --no-mouse       no mouse driver\n"
+           "  --no-graphics    the screen cannot be opened: the program ends at its first\n"
+           "                   drawing call with the error message and status 255\n"
+           "  --polls N        end at the (N+1)-th kbhit call, before it is answered, with\n"
+           "                   status 0 (default 100000)\n"
+           "  --trace FILE     write the trace of device calls to FILE (- is standard\n"
+           "                   output)\n"
+           "  --png FILE       write the visual page at the end as an indexed PNG\n"
+           "  --gif FILE       write an animated GIF of the visual page, one image per\n"
+           "                   kbhit call, each shown for 2/100 s\n"
+           "  --every K        with --gif: keep every K-th image only (default 1)\n"
+           "  --lab FILE       write a CSV with the header frame,balls,kinetic,px,py,pz,\n"
+           "                   momentum and one row per answered kbhit call (- is\n"
+           "                   standard output)\n"
+           "  --help           print this help and exit\n"
+           "  --version        print the version and exit\n"
+           "\n"
+           "An output file is written under a temporary name in its folder and takes its\n"
+           "own only when the run has ended well, so a failed or interrupted run leaves\n"
+           "what was there.\n"
+           "\n"
+           "Trace format:\n"
+           "  One line per device call, in the order made, fields separated by one space,\n"
+           "  integers in decimal: initgraph D M PATH, closegraph, setcolor C,\n"
+           "  circle X Y R, line X1 Y1 X2 Y2, cleardevice, setactivepage P,\n"
+           "  setvisualpage P, kbhit R, getch K, delay MS, sound HZ, nosound,\n"
+           "  randomize S (the seed passed on), int33 N AX BX CX DX (a mouse function\n"
+           "  and the registers as they came back, as signed 16-bit numbers).\n"
+           "\n"
+           "Session files:\n"
+           "  @FILE reads the arguments of FILE in place of @FILE, then the options after\n"
+           "  it, so ballsim-record @run.session --gif run.gif makes a GIF of that run.\n"
+           "  FILE holds an option and its value a line, the program first; empty lines\n"
+           "  and lines beginning with # are skipped, the others are split at spaces,\n"
+           "  with no quoting, and a session file cannot read another. Of an option that\n"
+           "  takes one value, the last given stands: @run.session --polls 500 stops\n"
+           "  that run at 500. A window program writes such files of its runs.\n"
+           "\n"
+           "Exit status:\n"
+           "  0 when the program ended or the poll limit was reached, 255 when the screen\n"
+           "  could not be opened, 2 for a bad option or an output that was not written.\n";
+}
+
+} // namespace record

@@ -1,0 +1,146 @@
+// Session files: the @FILE reader with the origin of every argument, its refusals, and
+// the writer, read back through the recorder's command line.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/version.h"
+#include "device/common/session_file.h"
+#include "device/record/recorder.h"
+
+namespace {
+
+using session_file::argument;
+
+std::string temp_file(const std::string &name) { return testing::TempDir() + "ballsim_session_" + name; }
+
+std::string written(const std::string &name, const std::string &text)
+{
+    std::string path = temp_file(name);
+    std::ofstream(path) << text;
+    return path;
+}
+
+bool expand(const std::vector<std::string> &words, std::vector<argument> *out, std::string *error)
+{
+    std::vector<const char *> argv{"ballsim-record"};
+    for (const std::string &w : words)
+        argv.push_back(w.c_str());
+    return session_file::expand(static_cast<int>(argv.size()), argv.data(), out, error);
+}
+
+// Each argument as "text@line", line 0 for the command line.
+std::string describe(const std::vector<argument> &args)
+{
+    std::string s;
+    for (const argument &a : args)
+        s += (s.empty() ? "" : " ") + a.text + "@" + std::to_string(a.line);
+    return s;
+}
+
+struct read_case {
+    const char *what;
+    const char *text;
+    const char *arguments;
+};
+
+TEST(SessionFileReader, ArgumentsInPlaceOfTheFileWithTheirLines)
+{
+    static const read_case cases[] = {
+        {"one option a line", "swarm2d\n--time 7\n--key 3:13\n", "before@0 swarm2d@1 --time@2 7@2 --key@3 3:13@3 after@0"},
+        {"comments and empty lines", "# ballsim 1.1.0 session\n\nduo2d\n  # indented\n   \n--polls 5",
+         "before@0 duo2d@3 --polls@6 5@6 after@0"},
+        {"spaces around and between", "  --mouse   4:1:-1  \n", "before@0 --mouse@1 4:1:-1@1 after@0"},
+        {"an empty file", "", "before@0 after@0"},
+        {"a tab is no separator", "--time\t7\n", "before@0 --time\t7@1 after@0"},
+    };
+    for (const read_case &c : cases) {
+        std::string path = written("read.session", c.text);
+        std::vector<argument> args;
+        std::string error;
+        ASSERT_TRUE(expand({"before", "@" + path, "after"}, &args, &error)) << c.what << ": " << error;
+        EXPECT_EQ(describe(args), c.arguments) << c.what;
+        for (const argument &a : args)
+            EXPECT_EQ(a.file, a.line ? path : "") << c.what;
+    }
+}
+
+TEST(SessionFileReader, UnreadableFilesAndNestedFilesAreRefused)
+{
+    const std::string nested = written("nested.session", "duo2d\n--time 3\n--polls 4 @other.session\n");
+    const struct {
+        std::string file;
+        const char *expected;
+    } cases[] = {
+        {temp_file("missing.session"), "No such file or directory"},
+        {testing::TempDir(), "Is a directory"},
+        {nested, ":3: '@other.session': a session file cannot read another"},
+    };
+    for (const auto &c : cases) {
+        std::vector<argument> args;
+        std::string error;
+        EXPECT_FALSE(expand({"@" + c.file}, &args, &error)) << c.file;
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
+}
+
+TEST(SessionFileWriter, WritesTheRunInPollOrder)
+{
+    session_file::log run;
+    run.program = "table3d";
+    run.time = 1766381234;
+    run.no_mouse = true;
+    run.keys = {{3, 32}, {3, 32}, {9, 27}};
+    run.motion = {{1, 5, -5}, {3, -2, 0}, {12, 1, 1}};
+    run.polls = 12;
+    char *text = nullptr;
+    size_t size = 0;
+    std::FILE *out = open_memstream(&text, &size);
+    ASSERT_TRUE(session_file::write(out, run));
+    std::fclose(out);
+    std::string got(text, size);
+    std::free(text);
+    EXPECT_EQ(got, std::string("# ballsim ") + BALLSIM_VERSION +
+                       " session\ntable3d\n--time 1766381234\n--no-mouse\n--mouse 1:5:-5\n--key 3:32\n--key 3:32\n"
+                       "--mouse 3:-2:0\n--key 9:27\n--mouse 12:1:1\n--polls 12\n");
+}
+
+TEST(SessionFileWriter, ReadsBackAsTheSameRun)
+{
+    session_file::log run;
+    run.program = "swarm2d";
+    run.time = 4294967295u;
+    run.keys = {{1, 0}, {412, 13}, {412, 255}};
+    run.motion = {{500, 3, -2}, {500, -32768, 32767}};
+    run.polls = 9000;
+    const std::string path = temp_file("round.session");
+    std::FILE *out = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(session_file::write(out, run));
+    std::fclose(out);
+
+    // options after the file add to it, and a single-valued one given again stands
+    std::string at = "@" + path;
+    const char *argv[] = {"ballsim-record", at.c_str(), "--polls", "500", "--key", "7:a"};
+    record::options o;
+    std::string error;
+    ASSERT_TRUE(record::parse(6, const_cast<char **>(argv), &o, &error)) << error;
+    EXPECT_EQ(o.program, "swarm2d");
+    EXPECT_EQ(o.time, 4294967295u);
+    EXPECT_EQ(o.polls, 500);
+    EXPECT_FALSE(o.no_mouse);
+    ASSERT_EQ(o.keys.size(), 4u);
+    for (size_t i = 0; i < 3; ++i)
+        EXPECT_TRUE(o.keys[i].poll == run.keys[i].poll && o.keys[i].code == run.keys[i].code) << i;
+    EXPECT_TRUE(o.keys[3].poll == 7 && o.keys[3].code == 'a');
+    ASSERT_EQ(o.mouse.size(), 2u);
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_TRUE(o.mouse[i].poll == run.motion[i].poll && o.mouse[i].dx == run.motion[i].dx &&
+                    o.mouse[i].dy == run.motion[i].dy)
+            << i;
+}
+
+} // namespace
