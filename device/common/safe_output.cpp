@@ -4,10 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -16,83 +14,13 @@
 
 #include "device/common/message.h"
 #include "device/common/safe_output_testing.h"
+#include "device/common/temporaries.h"
 
 namespace output {
 
 namespace {
 
 bool unnamed_allowed = true;
-
-// ---- named temporaries, removed when a signal ends the process ----
-
-// Only signals whose default action ends the process, and only where nobody else has
-// taken them: a program with handlers of its own ends normally and discards its outputs.
-constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
-constexpr int slots = 16;
-
-struct slot {
-    volatile sig_atomic_t used;
-    char path[PATH_MAX];
-};
-slot temporaries[slots];
-
-void remove_temporaries(int signal)
-{
-    for (slot &s : temporaries)
-        if (s.used)
-            unlink(s.path);
-    std::signal(signal, SIG_DFL);
-    std::raise(signal); // delivered on return, with the default action
-}
-
-// Signals stay blocked while a slot changes or a file takes its name, so that a handler
-// never sees half a path, and a run that is stopped then is stopped whole or not at all.
-struct signals_held {
-    sigset_t old;
-    signals_held()
-    {
-        sigset_t all;
-        sigemptyset(&all);
-        for (int s : ending_signals)
-            sigaddset(&all, s);
-        pthread_sigmask(SIG_BLOCK, &all, &old);
-    }
-    ~signals_held() { pthread_sigmask(SIG_SETMASK, &old, nullptr); }
-};
-
-void install_handlers()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    for (int s : ending_signals) {
-        struct sigaction now {};
-        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO))
-            continue;
-        struct sigaction ours {};
-        ours.sa_handler = remove_temporaries;
-        sigemptyset(&ours.sa_mask);
-        sigaction(s, &ours, nullptr);
-    }
-}
-
-void keep_track(const std::string &path, bool on)
-{
-    for (slot &s : temporaries) {
-        if (on && !s.used && path.size() < sizeof s.path) {
-            std::memcpy(s.path, path.c_str(), path.size() + 1);
-            s.used = 1;
-            return;
-        }
-        if (!on && s.used && path == s.path) {
-            s.used = 0;
-            return;
-        }
-    }
-}
-
-// ---- paths ----
 
 std::string folder_of(const std::string &path)
 {
@@ -124,71 +52,6 @@ bool follow_links(std::string *path)
     }
     errno = ELOOP;
     return false;
-}
-
-// A name for a temporary beside target: hidden, and different in each call.
-std::string temporary_name(const std::string &target)
-{
-    static unsigned counter = 0;
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20) ^
-                        (++counter * 2654435761UL);
-    char suffix[24];
-    std::snprintf(suffix, sizeof suffix, ".%08lx", mix & 0xFFFFFFFFUL);
-    return folder_of(target) + "/." + base_of(target) + suffix;
-}
-
-// The stream over a descriptor keeps the reason of the first write that failed.
-struct sink {
-    int fd;
-    int *error;
-};
-
-ssize_t sink_write(void *cookie, const char *bytes, size_t size)
-{
-    auto *s = static_cast<sink *>(cookie);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(s->fd, bytes + done, size - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (*s->error == 0)
-                *s->error = n < 0 ? errno : EIO;
-            return 0; // a short count marks the stream as failed
-        }
-        done += static_cast<size_t>(n);
-    }
-    return static_cast<ssize_t>(size);
-}
-
-int sink_close(void *cookie)
-{
-    delete static_cast<sink *>(cookie);
-    return 0; // the descriptor is the file's to close: a temporary must outlive its stream
-}
-
-std::FILE *stream_over(int fd, int *error)
-{
-    static const cookie_io_functions_t calls = {nullptr, sink_write, nullptr, sink_close};
-    auto *s = new sink{fd, error};
-    std::FILE *f = fopencookie(s, "w", calls);
-    if (!f)
-        delete s;
-    return f;
-}
-
-// Links an unnamed temporary in under path; false with errno (EEXIST where path is taken).
-bool link_unnamed(int fd, const std::string &path)
-{
-    char proc[40];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno != ENOENT)
-        return false;
-    return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0; // no /proc: needs privilege
 }
 
 } // namespace
@@ -271,27 +134,27 @@ bool file::open(std::string *error)
         std::string folder = folder_of(target_);
         fd_ = unnamed_allowed ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
         if (fd_ < 0 && (!unnamed_allowed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-            install_handlers();
-            signals_held held;
+            temporaries::signals_held held;
             for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-                temp_ = temporary_name(target_);
+                temp_ = temporaries::name_beside(folder, base_of(target_));
                 fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
                 if (fd_ < 0 && errno != EEXIST)
                     break;
             }
             if (fd_ >= 0)
-                keep_track(temp_, true);
+                temporaries::track(temp_);
             else
                 temp_.clear();
         }
-        if (fd_ >= 0 && mode_ >= 0 && fchmod(fd_, static_cast<mode_t>(mode_)) != 0) { // a replaced file keeps its permissions
+        // a replaced file keeps its permissions
+        if (fd_ >= 0 && mode_ >= 0 && fchmod(fd_, static_cast<mode_t>(mode_)) != 0) {
             int code = errno;
             discard();
             return fail(error, code);
         }
     }
     if (fd_ >= 0)
-        stream_ = stream_over(fd_, &write_error_);
+        stream_ = temporaries::stream_over(fd_, &write_error_);
     if (!stream_) {
         int code = errno;
         discard();
@@ -302,25 +165,26 @@ bool file::open(std::string *error)
 
 bool file::place(std::string *error)
 {
-    signals_held held;
+    temporaries::signals_held held;
     bool replace = how_ == placing::replace;
     int code = 0;
     if (!temp_.empty()) {
         bool ok = replace ? rename(temp_.c_str(), target_.c_str()) == 0 : link(temp_.c_str(), target_.c_str()) == 0;
         code = errno;
-        if (ok || !replace) {
-            unlink(temp_.c_str()); // after a link the temporary is a second name; after a rename, gone
-            keep_track(temp_, false);
+        if (ok && !replace)
+            unlink(temp_.c_str()); // the link left the temporary as a second name
+        if (ok) {
+            temporaries::untrack(temp_);
             temp_.clear();
         }
         return ok || fail(error, code);
     }
     if (!replace)
-        return link_unnamed(fd_, target_) || fail(error, errno);
+        return temporaries::link_unnamed(fd_, target_) || fail(error, errno);
     // An unnamed file cannot replace another: it is linked in under a temporary name first.
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = temporary_name(target_);
-        if (link_unnamed(fd_, temp)) {
+        std::string temp = temporaries::name_beside(folder_of(target_), base_of(target_));
+        if (temporaries::link_unnamed(fd_, temp)) {
             if (rename(temp.c_str(), target_.c_str()) == 0)
                 return true;
             code = errno;
@@ -391,9 +255,9 @@ void file::discard()
         close(fd_); // an unnamed temporary goes with its last descriptor
     fd_ = -1;
     if (!temp_.empty()) {
-        signals_held held;
+        temporaries::signals_held held;
         unlink(temp_.c_str());
-        keep_track(temp_, false);
+        temporaries::untrack(temp_);
         temp_.clear();
     }
 }

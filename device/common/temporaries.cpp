@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+#include "device/common/temporaries.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <ctime>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <unistd.h>
+
+namespace output::temporaries {
+
+namespace {
+
+// Only signals whose default action ends the process, and only where nobody else has
+// taken them: a program with handlers of its own ends normally and discards its outputs.
+constexpr int ending_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
+
+struct slot {
+    volatile sig_atomic_t used;
+    char path[PATH_MAX];
+};
+slot tracked[16];
+
+void remove_tracked(int signal)
+{
+    for (slot &s : tracked)
+        if (s.used)
+            unlink(s.path);
+    std::signal(signal, SIG_DFL);
+    std::raise(signal); // delivered on return, with the default action
+}
+
+void install_handlers()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    for (int s : ending_signals) {
+        struct sigaction now {};
+        if (sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO))
+            continue;
+        struct sigaction ours {};
+        ours.sa_handler = remove_tracked;
+        sigemptyset(&ours.sa_mask);
+        sigaction(s, &ours, nullptr);
+    }
+}
+
+struct sink {
+    int fd;
+    int *error;
+};
+
+ssize_t sink_write(void *cookie, const char *bytes, size_t size)
+{
+    auto *s = static_cast<sink *>(cookie);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(s->fd, bytes + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (*s->error == 0)
+                *s->error = n < 0 ? errno : EIO;
+            return 0; // a short count marks the stream as failed
+        }
+        done += static_cast<size_t>(n);
+    }
+    return static_cast<ssize_t>(size);
+}
+
+int sink_close(void *cookie)
+{
+    delete static_cast<sink *>(cookie);
+    return 0; // an unnamed temporary must outlive its stream until it is linked in
+}
+
+} // namespace
+
+signals_held::signals_held()
+{
+    sigset_t all;
+    sigemptyset(&all);
+    for (int s : ending_signals)
+        sigaddset(&all, s);
+    pthread_sigmask(SIG_BLOCK, &all, &old_);
+}
+
+signals_held::~signals_held() { pthread_sigmask(SIG_SETMASK, &old_, nullptr); }
+
+void track(const std::string &path)
+{
+    install_handlers();
+    for (slot &s : tracked)
+        if (!s.used && path.size() < sizeof s.path) {
+            std::memcpy(s.path, path.c_str(), path.size() + 1);
+            s.used = 1;
+            return;
+        }
+}
+
+void untrack(const std::string &path)
+{
+    for (slot &s : tracked)
+        if (s.used && path == s.path) {
+            s.used = 0;
+            return;
+        }
+}
+
+std::string name_beside(const std::string &folder, const std::string &base)
+{
+    static unsigned counter = 0;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    unsigned long mix = static_cast<unsigned long>(now.tv_nsec) ^ (static_cast<unsigned long>(getpid()) << 20) ^
+                        (++counter * 2654435761UL);
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%08lx", mix & 0xFFFFFFFFUL);
+    return folder + "/." + base + suffix;
+}
+
+bool link_unnamed(int fd, const std::string &path)
+{
+    char proc[40];
+    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
+    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0; // no /proc: needs privilege
+}
+
+std::FILE *stream_over(int fd, int *error)
+{
+    static const cookie_io_functions_t calls = {nullptr, sink_write, nullptr, sink_close};
+    auto *s = new sink{fd, error};
+    std::FILE *f = fopencookie(s, "w", calls);
+    if (!f)
+        delete s;
+    return f;
+}
+
+} // namespace output::temporaries
