@@ -1,22 +1,7 @@
 #!/usr/bin/env bash
 # ballsim-record as a command: bad options, the trace on standard output, a screen
 # that cannot open, and output files. Usage: recorder_cli.sh PATH-TO-BALLSIM-RECORD
-set -u
-recorder=${1:?usage: recorder_cli.sh PATH-TO-BALLSIM-RECORD}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
-
-# run ARGS...: sets status, and leaves standard output and error in $work/out, $work/err
-run() {
-    "$recorder" "$@" >"$work/out" 2>"$work/err"
-    status=$?
-}
+. "$(dirname "$0")/recorder_lib.sh"
 
 # Bad command lines: status 2, exactly one line on standard error, nothing on standard output.
 bad_cases=(
@@ -39,10 +24,7 @@ bad_cases=(
 for args in "${bad_cases[@]}"; do
     # shellcheck disable=SC2086
     run $args
-    [ "$status" -eq 2 ] || fail "'$args': status $status, expected 2"
-    lines=$(wc -l <"$work/err")
-    [ "$lines" -eq 1 ] || fail "'$args': $lines lines on standard error, expected 1"
-    [ -s "$work/out" ] && fail "'$args': wrote to standard output"
+    expect_bad "'$args'"
 done
 
 # The trace on standard output; Esc read at the second poll ends the program.
@@ -68,15 +50,19 @@ cmp -s "$work/out" "$work/expected" || fail "--no-graphics: standard output is n
 run duo2d --no-graphics --trace "$work/trace.txt"
 [ "$(cat "$work/trace.txt")" = "initgraph 0 0 ../bgi" ] || fail "--no-graphics: trace is not the initgraph line alone"
 
-# Pictures: written, and recognisable by their signatures.
-run duo2d --polls 5 --png "$work/page.png" --gif "$work/run.gif" --trace "$work/trace.txt"
-[ "$status" -eq 0 ] || fail "pictures: status $status"
-[ "$(head -c 8 "$work/page.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "page.png is not a PNG"
-[ "$(head -c 6 "$work/run.gif")" = "GIF89a" ] || fail "run.gif is not a GIF89a"
-[ "$(tail -c 1 "$work/run.gif" | od -An -tx1 | tr -d ' \n')" = "3b" ] || fail "run.gif has no trailer"
-
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
+# Pictures: written, and recognisable by their signatures; refused in a build without them.
+if [ "$images_built" = yes ]; then
+    run duo2d --polls 5 --png "$work/page.png" --gif "$work/run.gif" --trace "$work/trace.txt"
+    [ "$status" -eq 0 ] || fail "pictures: status $status"
+    [ "$(head -c 8 "$work/page.png" | od -An -tx1 | tr -d ' \n')" = "89504e470d0a1a0a" ] || fail "page.png is not a PNG"
+    [ "$(head -c 6 "$work/run.gif")" = "GIF89a" ] || fail "run.gif is not a GIF89a"
+    [ "$(tail -c 1 "$work/run.gif" | od -An -tx1 | tr -d ' \n')" = "3b" ] || fail "run.gif has no trailer"
+else
+    for option in --png --gif; do
+        run duo2d --polls 5 "$option" "$work/picture"
+        expect_bad "$option without the image libraries" "not in this build"
+        [ -e "$work/picture" ] && fail "$option without the image libraries: wrote a file"
+    done
 fi
-echo "all recorder command-line checks passed"
+
+finish "recorder command-line checks"
