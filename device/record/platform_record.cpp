@@ -2,12 +2,14 @@
 // The headless backend: a screen nobody sees, keys and mouse motion that arrive by
 // kbhit count, a clock that advances by the pauses, a speaker that stays silent.
 #include <algorithm>
+#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/lab.h"
 #include "core/platform.h"
 #include "device/common/images.h"
 #include "device/record/session.h"
@@ -68,6 +70,14 @@ template <class event> std::vector<event> in_arrival_order(std::vector<event> ev
     return events;
 }
 
+// One row of the lab readout per answered poll, every figure with 17 significant digits.
+void lab_row(int64_t poll)
+{
+    lab::reading r = lab::read();
+    std::fprintf(s.lab, "%" PRId64 ",%d,%.17g,%.17g,%.17g,%.17g,%.17g\n", poll, r.balls, r.kinetic, r.px, r.py, r.pz,
+                 r.momentum);
+}
+
 // Outside a recorded run (a test drawing straight through the device calls) there is
 // nobody to hand the end of the program to, so it ends the process as a program would.
 [[noreturn]] void end_run(int status)
@@ -94,6 +104,8 @@ void begin(const options &opts, images::gif_stream *gif, std::FILE *lab)
     s.motion = in_arrival_order(opts.mouse);
     s.gif = gif;
     s.lab = lab;
+    if (lab)
+        std::fputs("frame,balls,kinetic,px,py,pz,momentum\n", lab);
     s.every = opts.every > 0 ? opts.every : 1;
     s.to_next_image = s.every;
     arrive(1);
@@ -127,6 +139,8 @@ int key_waiting()
     int64_t poll = ++s.polls;
     if (poll > s.limit)
         end_run(0);
+    if (s.lab)
+        lab_row(poll);
     if (s.gif && --s.to_next_image == 0) {
         s.to_next_image = s.every;
         const canvas::mode &m = canvas::current();
