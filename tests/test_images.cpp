@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gif_lib.h>
+#include <unistd.h>
 
 #include "device/common/images.h"
 
@@ -18,7 +19,7 @@ TEST(GifStream, EachImageKeepsItsOwnDelay)
     static const struct {
         int given, stored;
     } delays[] = {{2, 2}, {7, 7}, {0, 2}, {1, 2}, {3, 3}, {70000, 65535}};
-    const std::string path = testing::TempDir() + "ballsim_images_delays.gif";
+    const std::string path = testing::TempDir() + "ballsim_delays_" + std::to_string(getpid()) + ".gif";
     std::FILE *out = std::fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
     std::vector<uint8_t> page(32 * 16, 0);
@@ -45,6 +46,7 @@ TEST(GifStream, EachImageKeepsItsOwnDelay)
         EXPECT_EQ(control.DelayTime, delays[i].stored) << "image " << i;
     }
     DGifCloseFile(gif, &error);
+    std::remove(path.c_str());
 }
 
 TEST(ImageWriters, WriteErrorsAreReported)

@@ -7,6 +7,7 @@
 
 #include "core/canvas.h"
 #include "core/device.h"
+#include "device/common/images.h"
 #include "device/record/recorder.h"
 #include "device/record/session.h"
 #include "tests/open_vga.h"
@@ -82,6 +83,8 @@ TEST(RecorderOptions, GoodCommandLines)
         {"--polls 12 swarm3d", {.program = "swarm3d", .polls = 12}},
     };
     for (const good_case &c : cases) {
+        if (!images::available() && (!c.expected.png_file.empty() || !c.expected.gif_file.empty()))
+            continue; // refused in a build without pictures, as the command-line tests check
         options got;
         std::string error;
         ASSERT_TRUE(parse_line(c.line, &got, &error)) << c.line << ": " << error;

@@ -2,11 +2,14 @@
 // on a file or on standard output, and a trace that does not change with it.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "device/record/recorder.h"
 #include "tests/trace_lines.h"
@@ -17,7 +20,12 @@ using record::options;
 
 const char *const header = "frame,balls,kinetic,px,py,pz,momentum";
 
-std::string lab_file() { return testing::TempDir() + "ballsim_recorder_lab.csv"; }
+// One file per test and process: tests run side by side.
+std::string lab_file()
+{
+    return testing::TempDir() + "ballsim_lab_" + std::to_string(getpid()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name() + ".csv";
+}
 
 std::string contents(const std::string &path)
 {
@@ -75,6 +83,7 @@ TEST(RecorderLab, OneParseableRowPerAnsweredPoll)
             EXPECT_EQ(f[0], static_cast<double>(i)) << c.what << ": " << rows[i];
         }
     }
+    std::remove(lab_file().c_str());
 }
 
 TEST(RecorderLab, SameScriptSameRowsAndTheTraceUnchanged)
@@ -91,6 +100,7 @@ TEST(RecorderLab, SameScriptSameRowsAndTheTraceUnchanged)
         EXPECT_EQ(again, with_lab) << c.what;
         EXPECT_EQ(record::trace_run(c.run, &status), with_lab) << c.what;
     }
+    std::remove(lab_file().c_str());
 }
 
 TEST(RecorderLab, StandardOutputTakesTheRows)
@@ -104,6 +114,7 @@ TEST(RecorderLab, StandardOutputTakesTheRows)
     o.lab_file = lab_file();
     ASSERT_EQ(record::run(o), 0);
     EXPECT_EQ(out, contents(o.lab_file));
+    std::remove(o.lab_file.c_str());
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/version.h"
 #include "device/common/session_file.h"
 #include "device/record/recorder.h"
@@ -15,7 +17,11 @@ namespace {
 
 using session_file::argument;
 
-std::string temp_file(const std::string &name) { return testing::TempDir() + "ballsim_session_" + name; }
+// Named for the process: tests run side by side.
+std::string temp_file(const std::string &name)
+{
+    return testing::TempDir() + "ballsim_session_" + std::to_string(getpid()) + "_" + name;
+}
 
 std::string written(const std::string &name, const std::string &text)
 {
@@ -65,6 +71,7 @@ TEST(SessionFileReader, ArgumentsInPlaceOfTheFileWithTheirLines)
         EXPECT_EQ(describe(args), c.arguments) << c.what;
         for (const argument &a : args)
             EXPECT_EQ(a.file, a.line ? path : "") << c.what;
+        std::remove(path.c_str());
     }
 }
 
@@ -86,6 +93,7 @@ TEST(SessionFileReader, UnreadableFilesAndNestedFilesAreRefused)
         EXPECT_NE(error.find(c.file), std::string::npos) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+    std::remove(nested.c_str());
 }
 
 TEST(SessionFileWriter, WritesTheRunInPollOrder)
@@ -121,6 +129,10 @@ TEST(SessionFileWriter, ReadsBackAsTheSameRun)
     std::FILE *out = std::fopen(path.c_str(), "w");
     ASSERT_TRUE(session_file::write(out, run));
     std::fclose(out);
+    struct removed {
+        std::string path;
+        ~removed() { std::remove(path.c_str()); }
+    } cleanup{path};
 
     // options after the file add to it, and a single-valued one given again stands
     std::string at = "@" + path;
