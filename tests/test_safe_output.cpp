@@ -199,6 +199,22 @@ TEST_P(SafeOutput, WriteErrorOnADeviceIsAnError)
     EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
 }
 
+TEST_P(SafeOutput, OneFailedOutputLeavesEveryTarget)
+{
+    put("kept.txt", "precious\n");
+    file kept("--trace", path("kept.txt")), full("--lab", "/dev/full");
+    file *both[] = {&kept, &full};
+    std::string error;
+    ASSERT_TRUE(output::open_all(both, &error)) << error;
+    std::fputs("a whole trace\n", kept.stream());
+    for (int i = 0; i < 1000; ++i)
+        std::fputs("a row that will not fit\n", full.stream());
+    EXPECT_FALSE(output::commit_all(both, &error));
+    EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
+    EXPECT_EQ(read("kept.txt"), "precious\n");
+    EXPECT_EQ(listing(), names{"kept.txt"});
+}
+
 // Runs body in a child process and returns its wait status.
 template <class function> int in_child(function body)
 {

@@ -290,8 +290,11 @@ bool open_all(std::span<file *const> files, std::string *error)
 bool commit_all(std::span<file *const> files, std::string *error)
 {
     for (file *f : files)
-        if (!f->flush(error))
+        if (!f->flush(error)) {
+            for (file *other : files)
+                other->discard();
             return false;
+        }
     for (file *f : files)
         if (!f->commit(error))
             return false;

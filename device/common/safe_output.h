@@ -73,7 +73,7 @@ private:
 // none is left open and no target has been touched.
 bool open_all(std::span<file *const> files, std::string *error);
 // Flushes all, then commits each in turn, stopping at the first that fails: a write error
-// on any output leaves every target as it was.
+// on any output discards them all and leaves every target as it was.
 bool commit_all(std::span<file *const> files, std::string *error);
 
 // "folder/PROGRAM-NNNN.EXT" numbered one past the highest number found there, from 0001;

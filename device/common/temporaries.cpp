@@ -33,12 +33,9 @@ void remove_tracked(int signal)
     std::raise(signal); // delivered on return, with the default action
 }
 
+// Asked again at each temporary: a program may have changed its signals since.
 void install_handlers()
 {
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
     for (int s : ending_signals) {
         struct sigaction now {};
         if (sigaction(s, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO))
