@@ -12,6 +12,7 @@
 #include "core/device.h"
 #include "core/trace.h"
 #include "device/common/images.h"
+#include "device/common/message.h"
 #include "device/common/safe_output.h"
 #include "device/record/session.h"
 
@@ -27,8 +28,7 @@ struct outputs {
 
     explicit outputs(const options &opts)
         : trace("--trace", opts.trace_stream ? std::string() : opts.trace_file), png("--png", opts.png_file),
-          gif("--gif", opts.gif_file),
-          lab("--lab", opts.lab_file)
+          gif("--gif", opts.gif_file), lab("--lab", opts.lab_file)
     {
         for (output::file *f : {&trace, &png, &gif, &lab})
             if (!f->name().empty())
@@ -54,7 +54,7 @@ int run(const options &opts, std::string *error)
     entry_point entry = find_program(opts.program);
     if (!entry) {
         if (error)
-            *error = "unknown program '" + opts.program + "'";
+            *error = "unknown program " + message::quoted(opts.program);
         return 2;
     }
     return run_entry(entry, opts, error);
