@@ -132,8 +132,8 @@ bool file::open(std::string *error)
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     } else {
         std::string folder = folder_of(target_);
-        fd_ = unnamed_allowed ? ::open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666) : -1;
-        if (fd_ < 0 && (!unnamed_allowed || errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        fd_ = unnamed_allowed ? temporaries::open_unnamed(folder) : -1;
+        if (fd_ < 0) { // a folder that cannot be written fails here again, and says why
             temporaries::signals_held held;
             for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
                 temp_ = temporaries::name_beside(folder, base_of(target_));

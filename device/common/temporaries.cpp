@@ -76,6 +76,9 @@ int sink_close(void *cookie)
     return 0; // an unnamed temporary must outlive its stream until it is linked in
 }
 
+// An unnamed file is linked in through its descriptor's name in /proc.
+std::string descriptor_path(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
+
 } // namespace
 
 signals_held::signals_held()
@@ -121,15 +124,19 @@ std::string name_beside(const std::string &folder, const std::string &base)
     return folder + "/." + base + suffix;
 }
 
+int open_unnamed(const std::string &folder)
+{
+    int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd >= 0 && access(descriptor_path(fd).c_str(), F_OK) != 0) { // no /proc: it could never be named
+        close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
 bool link_unnamed(int fd, const std::string &path)
 {
-    char proc[40];
-    std::snprintf(proc, sizeof proc, "/proc/self/fd/%d", fd);
-    if (linkat(AT_FDCWD, proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
-        return true;
-    if (errno != ENOENT)
-        return false;
-    return linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0; // no /proc: needs privilege
+    return linkat(AT_FDCWD, descriptor_path(fd).c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
 std::FILE *stream_over(int fd, int *error)

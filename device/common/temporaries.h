@@ -31,6 +31,9 @@ void untrack(const std::string &path);
 // A hidden name beside base in folder, different at each call.
 std::string name_beside(const std::string &folder, const std::string &base);
 
+// An unnamed temporary in folder, -1 where the filesystem or the system has none that
+// could later be linked in.
+int open_unnamed(const std::string &folder);
 // Links an unnamed temporary in under path; false with errno (EEXIST where path is taken).
 bool link_unnamed(int fd, const std::string &path);
 
