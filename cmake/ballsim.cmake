@@ -4,14 +4,28 @@
 # The recorder links every NAME_code with the headless backend.
 # Both backends embed the core objects, so no link order matters.
 
+include(${CMAKE_CURRENT_LIST_DIR}/texts.cmake)
+
 function(ballsim_program name)
   add_library(${name}_code OBJECT ${ARGN})
   target_link_libraries(${name}_code PUBLIC ballsim_core)
   set_target_properties(${name}_code PROPERTIES COMPILE_WARNING_AS_ERROR ON)
 
   if(BALLSIM_WINDOW)
+    # The entry reads the command line, with the --help made from data/keys.txt.
     set(entry ${CMAKE_CURRENT_BINARY_DIR}/entry/${name}_main.cpp)
-    file(CONFIGURE OUTPUT ${entry} CONTENT "namespace ${name} { int main(); }\nint main() { return ${name}::main(); }\n")
+    ballsim_help_text(help ${name})
+    ballsim_c_string(help "${help}")
+    file(CONFIGURE OUTPUT ${entry} @ONLY CONTENT [=[
+#include "device/sdl/program_main.h"
+namespace @name@ { int main(); }
+int main(int argc, char **argv)
+{
+    return sdl_backend::program_main(argc, argv, {"@name@",
+    @help@,
+    @name@::main});
+}
+]=])
     add_executable(${name} ${entry})
     target_link_libraries(${name} PRIVATE ${name}_code ballsim_sdl)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)

@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// The command line of a windowed program, read before any of the window exists.
+#pragma once
+
+namespace sdl_backend {
+
+struct program_entry {
+    const char *name; // the program's name, as in its messages and --version
+    const char *help; // what --help prints: usage, what it shows, its keys and the window's
+    int (*main)();    // the program itself
+};
+
+// called by each windowed executable's main: --help and --version print and return 0
+// without opening a window, any other argument is a one-line error and status 2;
+// with no arguments the program runs and its status is returned
+int program_main(int argc, char **argv, const program_entry &program);
+
+} // namespace sdl_backend
