@@ -2,6 +2,8 @@
 # --help and the ballsim(7) manual page, so that the two cannot drift apart.
 #   ballsim_help_text(OUT NAME)  : the --help of program NAME
 #   ballsim_c_string(OUT TEXT)   : TEXT as a C++ string literal
+#   ballsim_roff(OUT TEXT)       : TEXT as a line of a man page
+#   ballsim_wrap(OUT TEXT FIRST INDENT WIDTH) : TEXT in lines of at most WIDTH columns
 #   ballsim_man_keys(OUT WHO)    : the lines of keys.txt that are not a program's own
 #                                  (WHO "window" or "option"), or all program keys
 #                                  (WHO "programs"), as man page paragraphs
@@ -53,7 +55,7 @@ endfunction()
 
 # TEXT in lines of at most WIDTH columns: the first line starts with FIRST, the others
 # with INDENT spaces. Each line ends with a newline.
-function(_ballsim_wrap out text first indent width)
+function(ballsim_wrap out text first indent width)
   string(REPEAT " " ${indent} pad)
   string(REPLACE " " ";" words "${text}")
   set(result "")
@@ -93,14 +95,14 @@ function(_ballsim_help_section out heading who)
     string(LENGTH "${name}" length)
     math(EXPR gap "${indent} - 2 - ${length}")
     string(REPEAT " " ${gap} spaces)
-    _ballsim_wrap(entry "${effect}" "  ${name}${spaces}" ${indent} 79)
+    ballsim_wrap(entry "${effect}" "  ${name}${spaces}" ${indent} 79)
     string(APPEND result "${entry}")
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
 function(ballsim_help_text out name)
-  _ballsim_wrap(about "${${name}_comment}." "" 0 79)
+  ballsim_wrap(about "${${name}_comment}." "" 0 79)
   _ballsim_help_section(keys "Keys" ${name})
   _ballsim_help_section(window "Window" window)
   _ballsim_help_section(options "Options" option)
@@ -117,7 +119,7 @@ function(ballsim_c_string out text)
 endfunction()
 
 # TEXT for a man page: minus signs, not hyphens, and no control line at a line's start.
-function(_ballsim_roff out text)
+function(ballsim_roff out text)
   string(REPLACE "-" "\\-" text "${text}")
   set(${out} "\\&${text}" PARENT_SCOPE)
 endfunction()
@@ -137,8 +139,8 @@ function(ballsim_man_keys out who)
       string(REPLACE " " ", " names "${names}")
       string(APPEND effect " (${names})")
     endif()
-    _ballsim_roff(name "${name}")
-    _ballsim_roff(effect "${effect}.")
+    ballsim_roff(name "${name}")
+    ballsim_roff(effect "${effect}.")
     string(APPEND result ".TP\n\\fB${name}\\fR\n${effect}\n")
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)

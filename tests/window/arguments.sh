@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The command line of the windowed programs: --help and --version answer without a
+# window, anything else is a one-line error with status 2. Run with no display at all,
+# so that a program that went on to open its screen would end with the graphics error
+# and status 255 instead. Usage: arguments.sh BIN_DIR VERSION
+set -u
+bin=${1:?usage: arguments.sh BIN_DIR VERSION}
+version=${2:?usage: arguments.sh BIN_DIR VERSION}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+mkdir -m 700 "$work/runtime"
+# run PROGRAM ARGS...: sets status, and leaves standard output and error in $work/out, $work/err
+run() {
+    local program=$1
+    shift
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
+        timeout 10 "$bin/$program" "$@" >"$work/out" 2>"$work/err"
+    status=$?
+}
+
+# ARGS | STATUS | what standard output starts with ("" for nothing) | lines on standard error
+cases=(
+    "--version | 0 | duo2d $version | 0"
+    "--help | 0 | Usage: duo2d [OPTION] | 0"
+    "--version --help | 0 | duo2d $version | 0"
+    "--help --version | 0 | Usage: duo2d [OPTION] | 0"
+    "--bogus | 2 |  | 1"
+    "swarm2d | 2 |  | 1"
+    "--help --bogus | 2 |  | 1"
+    "-h | 2 |  | 1"
+    "--version= | 2 |  | 1"
+)
+for row in "${cases[@]}"; do
+    IFS='|' read -r args want_status want_out want_err <<<"$row"
+    args=$(echo $args)
+    want_status=$(echo $want_status)
+    want_out=$(echo "$want_out" | sed 's/^ *//; s/ *$//')
+    want_err=$(echo $want_err)
+    # shellcheck disable=SC2086
+    run duo2d $args
+    [ "$status" = "$want_status" ] || fail "duo2d $args: status $status, expected $want_status: $(cat "$work/err")"
+    if [ -z "$want_out" ]; then
+        [ -s "$work/out" ] && fail "duo2d $args: wrote to standard output: $(head -n 2 "$work/out")"
+    else
+        [ "$(head -n 1 "$work/out")" = "$want_out" ] || fail "duo2d $args: standard output starts with '$(head -n 1 "$work/out")', expected '$want_out'"
+    fi
+    lines=$(wc -l <"$work/err")
+    [ "$lines" = "$want_err" ] || fail "duo2d $args: $lines lines on standard error, expected $want_err"
+done
+run duo2d --bogus
+grep -q -- "--bogus" "$work/err" || fail "the error does not name the argument: $(cat "$work/err")"
+
+# A help or version that cannot be written is not a success.
+env -u DISPLAY "$bin/duo2d" --help >/dev/full 2>"$work/err"
+status=$?
+[ "$status" = 2 ] || fail "duo2d --help on a full device: status $status, expected 2"
+[ "$(wc -l <"$work/err")" = 1 ] || fail "duo2d --help on a full device: expected one line on standard error"
+
+# Each program's help: one screen of 80 columns, its own keys and the window's.
+# A key stands at the start of a line, indented by two spaces.
+# PROGRAM | keys it lists | keys it does not list
+helps=(
+    "duo2d|Esc;Alt+Enter, F11|Enter;space;mouse"
+    "swarm2d|Esc;Enter;Alt+Enter, F11|space;mouse"
+    "duo3d|Esc;Enter;Alt+Enter, F11|space;mouse"
+    "swarm3d|Esc;Enter;Alt+Enter, F11|space;mouse"
+    "crowd3d|Esc;Enter;Alt+Enter, F11|space;mouse"
+    "table3d|Esc;Enter;space;mouse;Alt+Enter, F11|"
+)
+for row in "${helps[@]}"; do
+    IFS='|' read -r program lists lacks <<<"$row"
+    run "$program" --help
+    [ "$status" = 0 ] || fail "$program --help: status $status"
+    lines=$(wc -l <"$work/out")
+    [ "$lines" -le 24 ] || fail "$program --help: $lines lines, more than one screen of 24"
+    widest=$(awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }' "$work/out")
+    [ "$widest" -le 80 ] || fail "$program --help: a line of $widest columns"
+    IFS=';' read -ra keys <<<"$lists"
+    for key in "${keys[@]}"; do
+        grep -qF "  $key  " "$work/out" || fail "$program --help does not list '$key'"
+    done
+    IFS=';' read -ra keys <<<"$lacks"
+    for key in "${keys[@]}"; do
+        grep -qF "  $key  " "$work/out" && fail "$program --help lists '$key', which it does not take"
+    done
+    run "$program" --version
+    [ "$(cat "$work/out")" = "$program $version" ] || fail "$program --version: '$(cat "$work/out")'"
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures failure(s)"
+    exit 1
+fi
+echo "arguments of the windowed programs: all cases pass"
