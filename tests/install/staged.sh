@@ -59,17 +59,20 @@ for entry in "$root"/share/applications/*.desktop; do
     name=${name#org.ballsim.}
     grep -qx "Exec=$name" "$entry" || fail "$(basename "$entry") does not run $name"
     grep -qx "Icon=org.ballsim.$name" "$entry" || fail "$(basename "$entry") does not name its icon"
+    grep -qx "Categories=Education;Science;Physics;" "$entry" || fail "$(basename "$entry"): other categories"
 done
 
 metainfo=$root/share/metainfo/org.ballsim.ballsim.metainfo.xml
-appstreamcli validate --no-net --pedantic "$metainfo" >"$work/validate" 2>&1 ||
+if appstreamcli validate --no-net --pedantic "$metainfo" >"$work/validate" 2>&1; then
+    grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
+    for p in $programs; do
+        grep -q "<binary>$p</binary>" "$metainfo" || fail "the metainfo does not provide $p"
+        grep -q "<launchable type=\"desktop-id\">org.ballsim.$p.desktop</launchable>" "$metainfo" ||
+            fail "the metainfo does not launch $p"
+    done
+else
     fail "appstreamcli validate: $(cat "$work/validate")"
-grep -q "<release version=\"$version\"" "$metainfo" || fail "the metainfo has no release $version"
-for p in $programs; do
-    grep -q "<binary>$p</binary>" "$metainfo" || fail "the metainfo does not provide $p"
-    grep -q "<launchable type=\"desktop-id\">org.ballsim.$p.desktop</launchable>" "$metainfo" ||
-        fail "the metainfo does not launch $p"
-done
+fi
 
 for s in $sizes; do
     for p in $programs; do
