@@ -32,7 +32,7 @@ fi
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/cpack.log" 2>&1 ||
     { echo "FAIL: cpack: $(tail -n 5 "$work/cpack.log")"; exit 1; }
-deb=$(ls "$work"/out/ballsim_*.deb 2>/dev/null | head -n 1)
+deb=$(find "$work/out" -maxdepth 1 -name 'ballsim_*.deb' | head -n 1)
 [ -n "$deb" ] || { echo "FAIL: cpack made no ballsim_*.deb: $(tail -n 5 "$work/cpack.log")"; exit 1; }
 
 fields=$(dpkg-deb -f "$deb" Section Maintainer Depends)
@@ -48,8 +48,9 @@ dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { echo "FAIL: dpkg -i: $(tail -n 5 "$wo
     fail "ballsim-record on PATH is '$(command -v ballsim-record)', not the package's"
 ballsim-record duo2d --key 500:esc --trace - >"$work/installed.trace" 2>&1 || fail "the installed recorder failed"
 "$build/bin/ballsim-record" duo2d --key 500:esc --trace - >"$work/built.trace" 2>&1 || fail "the built recorder failed"
-[ -s "$work/built.trace" ] && cmp -s "$work/installed.trace" "$work/built.trace" ||
+if [ ! -s "$work/built.trace" ] || ! cmp -s "$work/installed.trace" "$work/built.trace"; then
     fail "the installed recorder's trace differs from the build tree's"
+fi
 [ "$(duo2d --version)" = "$("$build/bin/duo2d" --version)" ] || fail "the installed duo2d has another version"
 [ "$(man -w ballsim-record 2>&1)" = /usr/share/man/man1/ballsim-record.1 ] || fail "man ballsim-record: $(man -w ballsim-record 2>&1)"
 [ "$(man -w 7 ballsim 2>&1)" = /usr/share/man/man7/ballsim.7 ] || fail "man 7 ballsim: $(man -w 7 ballsim 2>&1)"

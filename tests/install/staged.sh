@@ -54,7 +54,9 @@ for entry in "$root"/share/applications/*.desktop; do
     desktop-file-validate "$entry" >"$work/validate" 2>&1
     status=$?
     problems=$(grep -v ': hint: ' "$work/validate")
-    [ "$status" = 0 ] && [ -z "$problems" ] || fail "desktop-file-validate $(basename "$entry"): $problems"
+    if [ "$status" != 0 ] || [ -n "$problems" ]; then
+        fail "desktop-file-validate $(basename "$entry"): $problems"
+    fi
     name=$(basename "$entry" .desktop)
     name=${name#org.ballsim.}
     grep -qx "Exec=$name" "$entry" || fail "$(basename "$entry") does not run $name"

@@ -15,6 +15,11 @@ fail() {
     failures=$((failures + 1))
 }
 
+trim() { # trim TEXT: TEXT without the spaces around it
+    local text=${1#"${1%%[! ]*}"}
+    echo "${text%"${text##*[! ]}"}"
+}
+
 mkdir -m 700 "$work/runtime"
 # run PROGRAM ARGS...: sets status, and leaves standard output and error in $work/out, $work/err
 run() {
@@ -39,10 +44,10 @@ cases=(
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r args want_status want_out want_err <<<"$row"
-    args=$(echo $args)
-    want_status=$(echo $want_status)
-    want_out=$(echo "$want_out" | sed 's/^ *//; s/ *$//')
-    want_err=$(echo $want_err)
+    args=$(trim "$args")
+    want_status=$(trim "$want_status")
+    want_out=$(trim "$want_out")
+    want_err=$(trim "$want_err")
     # shellcheck disable=SC2086
     run duo2d $args
     [ "$status" = "$want_status" ] || fail "duo2d $args: status $status, expected $want_status: $(cat "$work/err")"
@@ -72,7 +77,7 @@ helps=(
     "duo3d|Esc;Enter;Alt+Enter, F11|space;mouse"
     "swarm3d|Esc;Enter;Alt+Enter, F11|space;mouse"
     "crowd3d|Esc;Enter;Alt+Enter, F11|space;mouse"
-    "table3d|Esc;Enter;space;mouse;Alt+Enter, F11|"
+    "table3d|Esc;Enter;space;a;mouse;Alt+Enter, F11|"
 )
 for row in "${helps[@]}"; do
     IFS='|' read -r program lists lacks <<<"$row"
