@@ -2,6 +2,7 @@
 // The graphics half of the device services: state, pages, clipped drawing.
 #include "core/canvas.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -78,44 +79,16 @@ void plot4(uint8_t *pixels, int width, int height, int64_t cx, int64_t cy, int64
     plot(pixels, width, height, cx - x, cy - y, color);
 }
 
-} // namespace
-
-namespace canvas {
-
-bool is_open() { return g.open; }
-const mode &current() { return g.mode; }
-int visual_page() { return g.visual; }
-const uint8_t *page(int index) { return g.pages[index]; }
-
-void reset() { blank(mode_for(0, 0)); }
-
-void refresh()
+// Midpoint ellipse, all terms scaled by 4 to stay in integers: put(x, y) gets each
+// offset of the first quadrant, from the top of the outline round to its right end,
+// and mirrors it into the other three.
+template <class mirror> void ellipse(int64_t rx, int64_t ry, mirror put)
 {
-    if (g.open && g.stale) {
-        g.stale = false;
-        platform::present(g.pages[g.visual], g.mode.width, g.mode.height);
-    }
-}
-
-void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius, uint8_t color)
-{
-    if (radius < 0)
-        return;
-    int64_t rx = radius;
-    int64_t ry = static_cast<int64_t>(radius * aspect + 0.5);
-    if (cx + rx < 0 || cx - rx >= width || cy + ry < 0 || cy - ry >= height)
-        return;
-    if (ry == 0) {
-        for (int64_t x = -rx; x <= rx; ++x)
-            plot(pixels, width, height, cx + x, cy, color);
-        return;
-    }
-    // Midpoint ellipse, all terms scaled by 4 to stay in integers.
     int64_t rx2 = rx * rx, ry2 = ry * ry;
     int64_t x = 0, y = ry;
     int64_t d = 4 * ry2 - 4 * rx2 * ry + rx2;
     while (ry2 * x < rx2 * y) {
-        plot4(pixels, width, height, cx, cy, x, y, color);
+        put(x, y);
         if (d < 0) {
             d += 4 * ry2 * (2 * x + 3);
         } else {
@@ -126,7 +99,7 @@ void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, 
     }
     d = ry2 * (2 * x + 1) * (2 * x + 1) + 4 * rx2 * (y - 1) * (y - 1) - 4 * rx2 * ry2;
     while (y >= 0) {
-        plot4(pixels, width, height, cx, cy, x, y, color);
+        put(x, y);
         if (d > 0) {
             d += 4 * rx2 * (3 - 2 * y);
         } else {
@@ -137,7 +110,22 @@ void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, 
     }
 }
 
-void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color)
+int64_t vertical_radius(int radius, double aspect) { return static_cast<int64_t>(radius * aspect + 0.5); }
+
+void clipped_circle(uint8_t *pixels, int width, int height, int64_t cx, int64_t cy, int64_t rx, int64_t ry,
+                    uint8_t color)
+{
+    if (cx + rx < 0 || cx - rx >= width || cy + ry < 0 || cy - ry >= height)
+        return;
+    if (ry == 0) {
+        for (int64_t x = -rx; x <= rx; ++x)
+            plot(pixels, width, height, cx + x, cy, color);
+        return;
+    }
+    ellipse(rx, ry, [&](int64_t x, int64_t y) { plot4(pixels, width, height, cx, cy, x, y, color); });
+}
+
+void clipped_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color)
 {
     // Pixel i of the line lies at (major start + i, minor start + round(i * minor / major));
     // only the steps whose major coordinate is on the screen are walked.
@@ -165,13 +153,92 @@ void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, i
     }
 }
 
+bool on_page(int width, int height, int64_t x, int64_t y) { return x >= 0 && y >= 0 && x < width && y < height; }
+
+} // namespace
+
+namespace canvas {
+
+bool is_open() { return g.open; }
+const mode &current() { return g.mode; }
+int visual_page() { return g.visual; }
+const uint8_t *page(int index) { return g.pages[index]; }
+
+void reset() { blank(mode_for(0, 0)); }
+
+void refresh()
+{
+    if (g.open && g.stale) {
+        g.stale = false;
+        platform::present(g.pages[g.visual], g.mode.width, g.mode.height);
+    }
+}
+
+void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius, uint8_t color)
+{
+    if (radius < 0)
+        return;
+    int64_t rx = radius, ry = vertical_radius(radius, aspect);
+    // An outline that keeps a pixel clear of every edge needs no test per pixel.
+    if (cx - rx - 1 < 0 || cx + rx + 1 >= width || cy - ry - 1 < 0 || cy + ry + 1 >= height || ry == 0) {
+        clipped_circle(pixels, width, height, cx, cy, rx, ry, color);
+        return;
+    }
+    uint8_t *centre = pixels + static_cast<int64_t>(cy) * width + cx;
+    ellipse(rx, ry, [=](int64_t x, int64_t y) {
+        uint8_t *below = centre + y * width, *above = centre - y * width;
+        below[x] = below[-x] = above[x] = above[-x] = color;
+    });
+}
+
+void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color)
+{
+    if (!on_page(width, height, x1, y1) || !on_page(width, height, x2, y2)) {
+        clipped_line(pixels, width, height, x1, y1, x2, y2, color);
+        return;
+    }
+    // Both ends on the page: every pixel is, and the rounded minor step is kept as a
+    // remainder, rem = (2 i minor + major) mod 2 major, instead of a division per pixel.
+    int dx = x2 - x1, dy = y2 - y1;
+    int adx = dx < 0 ? -dx : dx, ady = dy < 0 ? -dy : dy;
+    bool x_major = adx >= ady;
+    int major = x_major ? adx : ady, minor = x_major ? ady : adx;
+    std::ptrdiff_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -width : width;
+    std::ptrdiff_t major_step = x_major ? step_x : step_y, minor_step = x_major ? step_y : step_x;
+    uint8_t *p = pixels + static_cast<std::ptrdiff_t>(y1) * width + x1;
+    int rem = major;
+    for (int i = 0;; ++i) {
+        *p = color;
+        if (i == major)
+            break;
+        p += major_step;
+        rem += 2 * minor;
+        if (rem >= 2 * major) {
+            rem -= 2 * major;
+            p += minor_step;
+        }
+    }
+}
+
+void draw_circle_clipped(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius,
+                         uint8_t color)
+{
+    if (radius >= 0)
+        clipped_circle(pixels, width, height, cx, cy, radius, vertical_radius(radius, aspect), color);
+}
+
+void draw_line_clipped(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color)
+{
+    clipped_line(pixels, width, height, x1, y1, x2, y2, color);
+}
+
 } // namespace canvas
 
 namespace dev {
 
 void initgraph(int16_t *driver, int16_t *mode, const char *path)
 {
-    trace::emit("initgraph %d %d %s", *driver, *mode, path);
+    trace::emit("initgraph", {*driver, *mode}, path);
     blank(mode_for(*driver, *mode));
     g.open = platform::open_screen(g.mode.width, g.mode.height);
     g.stale = g.open;
@@ -188,14 +255,14 @@ void closegraph()
 void setcolor(int16_t color)
 {
     require_open();
-    trace::emit("setcolor %d", color);
+    trace::emit("setcolor", {color});
     g.color = color & 15;
 }
 
 void circle(int16_t x, int16_t y, int16_t radius)
 {
     require_open();
-    trace::emit("circle %d %d %d", x, y, radius);
+    trace::emit("circle", {x, y, radius});
     canvas::draw_circle(active_pixels(), g.mode.width, g.mode.height, g.mode.aspect, x, y, radius,
                         static_cast<uint8_t>(g.color));
     touched_active();
@@ -204,7 +271,7 @@ void circle(int16_t x, int16_t y, int16_t radius)
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
 {
     require_open();
-    trace::emit("line %d %d %d %d", x1, y1, x2, y2);
+    trace::emit("line", {x1, y1, x2, y2});
     canvas::draw_line(active_pixels(), g.mode.width, g.mode.height, x1, y1, x2, y2, static_cast<uint8_t>(g.color));
     touched_active();
 }
@@ -220,7 +287,7 @@ void cleardevice()
 void setactivepage(int16_t page)
 {
     require_open();
-    trace::emit("setactivepage %d", page);
+    trace::emit("setactivepage", {page});
     if (page >= 0 && page < g.mode.pages)
         g.active = page;
 }
@@ -228,7 +295,7 @@ void setactivepage(int16_t page)
 void setvisualpage(int16_t page)
 {
     require_open();
-    trace::emit("setvisualpage %d", page);
+    trace::emit("setvisualpage", {page});
     if (page >= 0 && page < g.mode.pages && page != g.visual) {
         g.visual = page;
         g.stale = true;

@@ -36,7 +36,15 @@ void refresh();
 void reset();
 
 // Drawing on a bare page buffer, clipped to width x height. No state is touched.
+// A circle whose outline keeps a pixel clear of every edge, and a line with both ends
+// on the page, are drawn without a test per pixel.
 void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius, uint8_t color);
 void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color);
+
+// The same figures always through the loop that tests every pixel against the page:
+// the reference the two above must equal pixel for pixel. Only the tests call them.
+void draw_circle_clipped(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius,
+                         uint8_t color);
+void draw_line_clipped(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color);
 
 } // namespace canvas

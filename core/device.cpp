@@ -53,7 +53,7 @@ int kbhit()
 {
     canvas::refresh();
     int waiting = platform::key_waiting() ? 1 : 0;
-    trace::emit("kbhit %d", waiting);
+    trace::emit("kbhit", {waiting});
     return waiting;
 }
 
@@ -61,20 +61,20 @@ int getch()
 {
     canvas::refresh();
     int key = platform::read_key() & 0xFF;
-    trace::emit("getch %d", key);
+    trace::emit("getch", {key});
     return key;
 }
 
 void delay(uint16_t ms)
 {
     canvas::refresh();
-    trace::emit("delay %u", ms);
+    trace::emit("delay", {ms});
     platform::pause(ms);
 }
 
 void sound(uint16_t hz)
 {
-    trace::emit("sound %u", hz);
+    trace::emit("sound", {hz});
     platform::tone(hz);
 }
 
@@ -101,7 +101,7 @@ int16_t random(int16_t n)
 void randomize()
 {
     auto seed = static_cast<uint16_t>(platform::clock_seconds() & 0xFFFFu);
-    trace::emit("randomize %u", seed);
+    trace::emit("randomize", {seed});
     srand(seed);
 }
 
@@ -111,8 +111,7 @@ void int86(int number, const regs *in, regs *out)
     if (number == 0x33) {
         if (platform::mouse_installed())
             mouse_driver(&r);
-        trace::emit("int33 %u %d %d %d %d", in->ax, as_signed(r.ax), as_signed(r.bx), as_signed(r.cx),
-                    as_signed(r.dx));
+        trace::emit("int33", {in->ax, as_signed(r.ax), as_signed(r.bx), as_signed(r.cx), as_signed(r.dx)});
     }
     *out = r;
 }

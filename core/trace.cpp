@@ -1,14 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "core/trace.h"
 
-#include <cstdarg>
+#include <charconv>
+#include <stdio.h> // putc_unlocked
 
 namespace {
 
 std::FILE *sink = nullptr;
-char buffer[1 << 16];
-size_t used = 0;
-constexpr size_t longest_line = 256;
+char file_buffer[1 << 18];
+
+// Only this thread writes the trace, so the stream is not locked character by character.
+void put(const char *text)
+{
+    for (; *text; ++text)
+        putc_unlocked(*text, sink);
+}
 
 } // namespace
 
@@ -18,6 +24,8 @@ void attach(std::FILE *out)
 {
     flush();
     sink = out;
+    if (fileno(out) >= 0)
+        std::setvbuf(out, file_buffer, _IOFBF, sizeof file_buffer);
 }
 
 void detach()
@@ -26,29 +34,31 @@ void detach()
     sink = nullptr;
 }
 
-void emit(const char *format, ...)
+bool on() { return sink != nullptr; }
+
+void emit(const char *name, std::initializer_list<int32_t> values, const char *text)
 {
     if (!sink)
         return;
-    if (used + longest_line > sizeof buffer)
-        flush();
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(buffer + used, longest_line - 1, format, args);
-    va_end(args);
-    if (n < 0)
-        return;
-    used += static_cast<size_t>(n) < longest_line - 1 ? static_cast<size_t>(n) : longest_line - 2;
-    buffer[used++] = '\n';
+    put(name);
+    for (int32_t v : values) {
+        char digits[12];
+        std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, v);
+        putc_unlocked(' ', sink);
+        for (const char *c = digits; c != end.ptr; ++c)
+            putc_unlocked(*c, sink);
+    }
+    if (text) {
+        putc_unlocked(' ', sink);
+        put(text);
+    }
+    putc_unlocked('\n', sink);
 }
 
 void flush()
 {
-    if (sink && used)
-        std::fwrite(buffer, 1, used, sink);
     if (sink)
         std::fflush(sink);
-    used = 0;
 }
 
 } // namespace trace

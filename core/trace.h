@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: MIT
-// The trace of device calls: one line per call, written through a buffer.
-// Off unless the recorder attaches a stream.
+// The trace of device calls: one line per call, the call's name and its integer
+// arguments, written straight into the stream. Off unless the recorder attaches one.
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 
 namespace trace {
 
-void attach(std::FILE *out); // later calls are traced to out
-void detach();               // flushes; later calls are not traced
-void emit(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// Later calls are traced to out. A stream on a file (a file, a device, standard output)
+// is given the trace's own large buffer through setvbuf, which is only allowed before
+// anything is read from or written to it: the recorder attaches each stream before it
+// writes to it, and closes it, or writes nothing more to it, before it attaches another.
+// A memory stream is a buffer already and is left as it is.
+void attach(std::FILE *out);
+void detach(); // flushes; later calls are not traced
+bool on();     // a stream is attached
+
+// "name a b c", then text if given: the line of one call.
+void emit(const char *name, std::initializer_list<int32_t> values = {}, const char *text = nullptr);
 void flush();
 
 } // namespace trace
