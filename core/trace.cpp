@@ -2,19 +2,15 @@
 #include "core/trace.h"
 
 #include <charconv>
-#include <stdio.h> // putc_unlocked
+#include <cstddef>
+#include <stdio.h> // fileno, fwrite_unlocked
 
 namespace {
 
 std::FILE *sink = nullptr;
 char file_buffer[1 << 18];
 
-// Only this thread writes the trace, so the stream is not locked character by character.
-void put(const char *text)
-{
-    for (; *text; ++text)
-        putc_unlocked(*text, sink);
-}
+constexpr std::ptrdiff_t longest_line = 255; // its line feed included; a longer one is cut
 
 } // namespace
 
@@ -34,25 +30,28 @@ void detach()
     sink = nullptr;
 }
 
-bool on() { return sink != nullptr; }
-
 void emit(const char *name, std::initializer_list<int32_t> values, const char *text)
 {
     if (!sink)
         return;
-    put(name);
+    // The call's name and numbers are formatted in place and go to the stream in one write.
+    char line[longest_line];
+    char *end = line + longest_line - 1;
+    char *p = line;
+    for (; *name && p < end; ++name)
+        *p++ = *name;
     for (int32_t v : values) {
-        char digits[12];
-        std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, v);
-        putc_unlocked(' ', sink);
-        for (const char *c = digits; c != end.ptr; ++c)
-            putc_unlocked(*c, sink);
+        if (end - p < 12)
+            break;
+        *p++ = ' ';
+        p = std::to_chars(p, end, v).ptr;
     }
-    if (text) {
-        putc_unlocked(' ', sink);
-        put(text);
-    }
-    putc_unlocked('\n', sink);
+    if (text && p < end)
+        *p++ = ' ';
+    for (; text && *text && p < end; ++text)
+        *p++ = *text;
+    *p++ = '\n';
+    fwrite_unlocked(line, 1, static_cast<size_t>(p - line), sink);
 }
 
 void flush()

@@ -16,9 +16,9 @@ namespace trace {
 // A memory stream is a buffer already and is left as it is.
 void attach(std::FILE *out);
 void detach(); // flushes; later calls are not traced
-bool on();     // a stream is attached
 
-// "name a b c", then text if given: the line of one call.
+// The line of one call: its name, the numbers in decimal and then text if given, each
+// after one space. The line is formatted on the stack and handed to the stream in one write.
 void emit(const char *name, std::initializer_list<int32_t> values = {}, const char *text = nullptr);
 void flush();
 
