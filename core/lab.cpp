@@ -1,7 +1,68 @@
 // SPDX-License-Identifier: MIT
-// Stand-in for the core's lab readout until it lands: no balls are watched.
 #include "core/lab.h"
 
-namespace lab {
-reading read() { return {}; }
+#include <cmath>
+#include <type_traits>
+
+namespace {
+
+constexpr int most = 64; // more than any program has
+
+const void *watched[most];
+int count = 0;
+lab::reading (*sum)() = nullptr;
+
+// Each ball's terms in double, added in index order; the planar record's z is not its own.
+template <class ball> lab::reading total()
+{
+    lab::reading r{count, 0, 0, 0, 0, 0};
+    for (int i = 0; i < count; ++i) {
+        const ball &b = *static_cast<const ball *>(watched[i]);
+        double m = b.m, vx = b.vel.x, vy = b.vel.y;
+        double vz = std::is_same_v<ball, planar::koule> ? 0.0 : b.vel.z;
+        r.kinetic += m * (vx * vx + vy * vy + vz * vz) / 2;
+        r.px += m * vx;
+        r.py += m * vy;
+        r.pz += m * vz;
+    }
+    r.momentum = std::sqrt(r.px * r.px + r.py * r.py + r.pz * r.pz);
+    return r;
 }
+
+template <class ball> void start(const ball *balls, int n)
+{
+    lab::unwatch();
+    if (n < 0 || n > most)
+        return;
+    for (int i = 0; i < n; ++i)
+        watched[i] = &balls[i];
+    count = n;
+    sum = total<ball>;
+}
+
+} // namespace
+
+namespace lab {
+
+watch::watch(const planar::koule *balls, int n) { start(balls, n); }
+watch::watch(const spatial::koule *balls, int n) { start(balls, n); }
+watch::watch(const table::koule *balls, int n) { start(balls, n); }
+
+watch::watch(const planar::koule &first, const planar::koule &second)
+{
+    start(&first, 1);
+    watched[1] = &second;
+    count = 2;
+}
+
+watch::~watch() { unwatch(); }
+
+reading read() { return sum ? sum() : reading{0, 0, 0, 0, 0, 0}; }
+
+void unwatch()
+{
+    count = 0;
+    sum = nullptr;
+}
+
+} // namespace lab

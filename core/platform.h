@@ -19,6 +19,8 @@ void present(const uint8_t *pixels, int width, int height);
 
 int key_waiting();      // non-zero when a key code waits; never blocks
 int read_key();         // the next key code, 0..255; waits for one
+// called by core::reset: no key code waits and the mouse's motion counters are empty
+void reset_input();
 
 void pause(unsigned ms);
 uint32_t clock_seconds(); // calendar time in whole seconds

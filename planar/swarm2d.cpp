@@ -5,6 +5,7 @@
 
 #include "core/device.h"
 #include "core/koule.h"
+#include "core/lab.h"
 
 namespace swarm2d {
 
@@ -92,6 +93,7 @@ int main()
     int16_t driver = 0, mode = 0;
     dev::initgraph(&driver, &mode, "../bgi");
     koule balls[ball_count];
+    lab::watch watching(balls);
     uint8_t key = 0;
     dev::randomize();
     for (koule &b : balls) {

@@ -5,6 +5,7 @@
 
 #include "core/device.h"
 #include "core/koule.h"
+#include "core/lab.h"
 
 namespace duo3d {
 
@@ -106,6 +107,7 @@ int main()
     int16_t driver = 0, mode = 0;
     dev::initgraph(&driver, &mode, "../bgi");
     koule ball[balls];
+    lab::watch watching(ball);
     uint8_t key = 0;
     dev::randomize();
 

@@ -5,6 +5,7 @@
 
 #include "core/device.h"
 #include "core/koule.h"
+#include "core/lab.h"
 #include "core/screen_int.h"
 #include "table/mouse.h"
 #include "table/physics.h"
@@ -63,6 +64,7 @@ int main()
     dev::initgraph(&driver, &mode, "../bgi");
 
     koule ball[balls];
+    lab::watch watching(ball);
     uint8_t key = 0;
     dev::randomize();
     rack(ball, start_height);

@@ -164,6 +164,13 @@ int read_key()
     end_run(0);
 }
 
+// Keys that arrived and were not read are gone; those scripted for later polls still come.
+void reset_input()
+{
+    s.taken = s.arrived;
+    s.count_x = s.count_y = 0;
+}
+
 void pause(unsigned ms) { s.clock_ms += ms; }
 uint32_t clock_seconds() { return s.time; }
 void tone(unsigned) {}

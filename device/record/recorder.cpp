@@ -10,6 +10,7 @@
 
 #include "core/canvas.h"
 #include "core/device.h"
+#include "core/reset.h"
 #include "core/trace.h"
 #include "device/common/images.h"
 #include "device/common/message.h"
@@ -73,8 +74,7 @@ int run_entry(entry_point entry, const options &opts, std::string *error)
     if (out.gif.stream())
         gif = std::make_unique<images::gif_stream>(out.gif.stream());
 
-    canvas::reset();
-    dev::srand(1); // the generator's state before any seeding
+    core::reset();
     int status = 0;
     {
         session_guard guard;

@@ -202,4 +202,12 @@ int read_key()
     return take();
 }
 
+// A key still held gives no more codes: only a new press does.
+void reset_input()
+{
+    head = count = 0;
+    sdl_backend::keys_focus_lost();
+    sdl_backend::mouse_clear_motion();
+}
+
 } // namespace platform

@@ -52,6 +52,8 @@ void mouse_reset()
     counts_x = counts_y = 0;
 }
 
+void mouse_clear_motion() { counts_x = counts_y = 0; }
+
 } // namespace sdl_backend
 
 namespace platform {

@@ -24,6 +24,7 @@ void keys_focus_lost();
 void mouse_event(const SDL_Event &event);
 void mouse_focus(bool gained);
 void mouse_reset();
+void mouse_clear_motion(); // the motion counters empty, as after a reading
 
 // audio_sdl.cpp: the speaker
 void audio_close();
