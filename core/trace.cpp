@@ -3,7 +3,8 @@
 
 #include <charconv>
 #include <cstddef>
-#include <stdio.h> // fileno, fwrite_unlocked
+#include <stdio.h>     // fwrite_unlocked
+#include <stdio_ext.h> // __fbufsize
 
 namespace {
 
@@ -20,7 +21,9 @@ void attach(std::FILE *out)
 {
     flush();
     sink = out;
-    if (fileno(out) >= 0)
+    // A stream that has no buffer yet takes this one; a memory stream is its own buffer,
+    // and a stream that was written to already keeps the buffer it has.
+    if (__fbufsize(out) == 0)
         std::setvbuf(out, file_buffer, _IOFBF, sizeof file_buffer);
 }
 

@@ -9,11 +9,11 @@
 
 namespace trace {
 
-// Later calls are traced to out. A stream on a file (a file, a device, standard output)
-// is given the trace's own large buffer through setvbuf, which is only allowed before
-// anything is read from or written to it: the recorder attaches each stream before it
-// writes to it, and closes it, or writes nothing more to it, before it attaches another.
-// A memory stream is a buffer already and is left as it is.
+// Later calls are traced to out. A stream with no buffer yet, one that nothing was written
+// to (a file, a device or standard output just opened), is given the trace's own large
+// buffer with setvbuf: the recorder attaches each stream before it writes to it, and closes
+// it, or writes nothing more to it, before it attaches another. Other streams, a memory
+// stream among them, keep their own buffers.
 void attach(std::FILE *out);
 void detach(); // flushes; later calls are not traced
 
