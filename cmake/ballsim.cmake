@@ -1,8 +1,9 @@
 # ballsim_program(NAME SOURCES...)
 #   NAME_code : the program's own code as an object library (its entry point is NAME::main)
-#   NAME      : the windowed executable, when the window backend is built
+#   NAME      : the windowed executable, when the window backend is built, or
+#               NAME.js and NAME.wasm for the page, when the web backend is built
 # The recorder links every NAME_code with the headless backend.
-# Both backends embed the core objects, so no link order matters.
+# Each backend embeds the core objects, so no link order matters.
 
 include(${CMAKE_CURRENT_LIST_DIR}/texts.cmake)
 
@@ -29,5 +30,12 @@ int main(int argc, char **argv)
     add_executable(${name} ${entry})
     target_link_libraries(${name} PRIVATE ${name}_code ballsim_sdl)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
+  elseif(BALLSIM_WEB)
+    # The page has no command line: the entry only starts the program.
+    set(entry ${CMAKE_CURRENT_BINARY_DIR}/entry/${name}_main.cpp)
+    file(CONFIGURE OUTPUT ${entry} CONTENT "namespace ${name} { int main(); }\nint main() { return ${name}::main(); }\n")
+    add_executable(${name} ${entry})
+    target_link_libraries(${name} PRIVATE ${name}_code ballsim_web)
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site SUFFIX .js)
   endif()
 endfunction()

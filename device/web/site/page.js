@@ -1,0 +1,208 @@
+// SPDX-License-Identifier: MIT
+// The page around one program: its canvas scaled by a whole factor of device pixels,
+// the viewer's buttons and keys, the screen as PNG and WebM, and the speaker.
+// The program itself talks to this page only through ballsimPage, from its backend.
+'use strict';
+
+var ballsimPage = (function () {
+  const program = document.body.dataset.program;
+  const shownHeight = Number(document.body.dataset.shownHeight); // the page's height on a 4:3 monitor
+  const stage = document.getElementById('stage');
+  const canvas = document.getElementById('screen');
+  const statusLine = document.getElementById('status');
+  const endedLine = document.getElementById('ended');
+  const recordButton = document.getElementById('record');
+  const hint = document.getElementById('hint');
+
+  // The viewer's actions, as the backend reads them at the program's keyboard polls.
+  const action = { pause: 1, step: 2, slower: 3, faster: 4, normal: 5, release: 6 };
+  const queued = [];
+
+  let context = null;
+  let image = null;
+  let frame = 0;
+  let running = true;
+  let pointerHidden = false;
+
+  // The largest whole number of device pixels per page pixel that fits; below one, whatever fits.
+  function fit() {
+    const ratio = window.devicePixelRatio || 1;
+    const full = document.fullscreenElement === stage;
+    const box = stage.getBoundingClientRect();
+    const roomWidth = full ? window.innerWidth : box.width;
+    const roomHeight = full ? window.innerHeight : window.innerHeight - box.top - 16;
+    const across = (roomWidth * ratio) / canvas.width;
+    const down = (roomHeight * ratio) / shownHeight;
+    const factor = Math.floor(Math.min(across, down));
+    const scale = factor >= 1 ? factor / ratio : Math.min(across, down) / ratio;
+    canvas.style.width = canvas.width * scale + 'px';
+    canvas.style.height = shownHeight * scale + 'px';
+  }
+
+  function save(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  function screenshot() {
+    canvas.toBlob((blob) => save(blob, program + '-' + String(frame).padStart(4, '0') + '.png'), 'image/png');
+  }
+
+  // WebM of the canvas as shown; a recording still running when the program ends is saved.
+  let recorder = null;
+  function toggleRecording() {
+    if (recorder) {
+      recorder.stop();
+      return;
+    }
+    if (typeof MediaRecorder === 'undefined') return;
+    const chunks = [];
+    recorder = new MediaRecorder(canvas.captureStream(60), { mimeType: 'video/webm' });
+    recorder.ondataavailable = (e) => chunks.push(e.data);
+    recorder.onstop = () => {
+      save(new Blob(chunks, { type: 'video/webm' }), program + '.webm');
+      recorder = null;
+      recordButton.textContent = 'Record WebM';
+    };
+    recorder.start(1000);
+    recordButton.textContent = 'Stop recording';
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else stage.requestFullscreen().catch(() => {});
+  }
+
+  function toggleKeyMap() {
+    const map = document.getElementById('keymap');
+    map.hidden = !map.hidden;
+  }
+
+  const commands = {
+    pause: () => queued.push(action.pause),
+    step: () => queued.push(action.step),
+    slower: () => queued.push(action.slower),
+    faster: () => queued.push(action.faster),
+    normal: () => queued.push(action.normal),
+    release: () => queued.push(action.release),
+    fullscreen: toggleFullscreen,
+    png: screenshot,
+    record: toggleRecording,
+    keys: toggleKeyMap,
+  };
+
+  // The page's keys, taken before the program sees them. The browser keeps F1, F5, F11,
+  // Ctrl+P, Ctrl+R, Ctrl+W and Ctrl+F5, so their actions have other keys here.
+  function pageCommand(e) {
+    const ctrl = e.ctrlKey && !e.altKey && !e.metaKey;
+    const alt = e.altKey && !e.ctrlKey && !e.metaKey;
+    if (e.key === 'Pause' || (alt && e.code === 'KeyP')) return 'pause';
+    if (ctrl && e.key === 'ArrowRight') return 'step';
+    if (ctrl && e.key === 'F11') return 'slower';
+    if (ctrl && e.key === 'F12') return 'faster';
+    if (ctrl && e.key === '0') return 'normal';
+    if (ctrl && e.key === 'F10') return 'release';
+    if (ctrl && e.key === 'F7') return 'record';
+    if (alt && e.key === 'Enter') return 'fullscreen';
+    if (alt && e.code === 'KeyS') return 'png';
+    if (alt && e.code === 'KeyK') return 'keys';
+    return null;
+  }
+
+  window.addEventListener(
+    'keydown',
+    (e) => {
+      const name = pageCommand(e);
+      if (!name) return;
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (!e.repeat) commands[name]();
+    },
+    true
+  );
+
+  for (const button of document.querySelectorAll('button[data-command]')) {
+    button.addEventListener('click', () => {
+      commands[button.dataset.command]();
+      button.blur(); // keys go to the program, not to a focused button
+    });
+  }
+  document.getElementById('again').addEventListener('click', () => location.reload());
+  window.addEventListener('resize', fit);
+  document.addEventListener('fullscreenchange', fit);
+  document.addEventListener('pointerlockchange', () => {
+    if (hint) hint.hidden = !pointerHidden || document.pointerLockElement === canvas || !running;
+  });
+  if (new URLSearchParams(location.search).has('paused')) queued.push(action.pause);
+  fit();
+
+  // The speaker: one square wave, silent until a tone opens its gain for the tone's length.
+  let audio = null;
+  let gain = null;
+  let oscillator = null;
+
+  return {
+    open(width, height) {
+      canvas.width = width;
+      canvas.height = height;
+      context = canvas.getContext('2d', { alpha: false });
+      if (!context) return false;
+      image = context.createImageData(width, height);
+      fit();
+      return true;
+    },
+    show(rgba) {
+      image.data.set(rgba);
+      context.putImageData(image, 0, 0);
+    },
+    nextAction() {
+      return queued.length ? queued.shift() : 0;
+    },
+    status(shown, paused, speed) {
+      frame = shown;
+      statusLine.textContent = 'frame ' + shown + ' · ' + speed + (paused ? ' · paused' : '');
+      document.body.classList.toggle('paused', paused);
+    },
+    ended(status) {
+      running = false;
+      if (recorder) recorder.stop();
+      endedLine.firstChild.textContent =
+        status === 0 ? program + ' has ended.' : program + ' could not open its screen (status ' + status + ').';
+      endedLine.hidden = false;
+      document.body.classList.add('ended');
+      if (hint) hint.hidden = true;
+    },
+    pointer(hidden) {
+      pointerHidden = hidden;
+      canvas.classList.toggle('captures', hidden);
+      if (hint) hint.hidden = !hidden || document.pointerLockElement === canvas;
+    },
+    audioStart() {
+      const Context = window.AudioContext || window.webkitAudioContext;
+      if (!Context || audio) return;
+      audio = new Context();
+      oscillator = audio.createOscillator();
+      oscillator.type = 'square';
+      gain = audio.createGain();
+      gain.gain.value = 0;
+      oscillator.connect(gain).connect(audio.destination);
+      oscillator.start();
+      audio.resume();
+    },
+    tone(hz, ms) {
+      if (!audio || hz <= 0) return;
+      const t = audio.currentTime;
+      oscillator.frequency.setValueAtTime(hz, t);
+      gain.gain.setValueAtTime(0.08, t);
+      gain.gain.setValueAtTime(0, t + ms / 1000);
+    },
+  };
+})();
+
+var Module = {
+  print: (text) => console.log(text),
+  printErr: (text) => console.warn(text),
+};
