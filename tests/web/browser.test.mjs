@@ -1,0 +1,281 @@
+// SPDX-License-Identifier: MIT
+// The site in Chromium, served on 127.0.0.1 as the README serves it: every program runs
+// at the display's pace, takes Enter and Esc, and the page says when it has ended;
+// duo2d's canvas after its impact is the native recorder's picture, pixel for pixel;
+// table3d takes the mouse through a pointer lock and charges its shot on the space bar.
+// Usage: node browser.test.mjs SITE-DIR NATIVE-RECORDER
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+const [site, nativeRecorder] = process.argv.slice(2);
+// Debian's browser binary itself, not the wrapper script on PATH; another with BALLSIM_CHROMIUM.
+const chromiumPath = process.env.BALLSIM_CHROMIUM || '/usr/lib/chromium/chromium';
+const work = mkdtempSync(path.join(tmpdir(), 'ballsim-browser-'));
+
+let server;
+let origin;
+let browser;
+
+before(async () => {
+  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const port = await new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.stdout.on('data', (d) => {
+      const m = /port (\d+)/.exec(String(d));
+      if (m) resolve(m[1]);
+    });
+  });
+  origin = `http://127.0.0.1:${port}`;
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    // The sandbox cannot start as root; for every other user it stays on.
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--disable-quic'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A page of the site; with a time, the page's clock reads it, so that the program seeds
+// its scene as the recorder does with --time.
+async function open(name, query = '', seconds = null) {
+  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const failures = [];
+  page.on('pageerror', (e) => failures.push(e.message));
+  page.on('requestfailed', (r) => failures.push('failed to load ' + r.url()));
+  page.on('request', (r) => {
+    if (!r.url().startsWith(origin)) failures.push('loaded from elsewhere: ' + r.url());
+  });
+  page.failures = failures;
+  if (seconds !== null) await page.clock.setFixedTime(new Date(seconds * 1000));
+  await page.goto(`${origin}/${name}.html${query}`);
+  return page;
+}
+
+// What the status line says: the frames answered, the speed, paused or not.
+async function status(page) {
+  const text = await page.textContent('#status');
+  const m = /^frame (\d+) · (\S+)( · paused)?$/.exec(text);
+  assert.ok(m, 'status line: ' + text);
+  return { frame: Number(m[1]), speed: m[2], paused: Boolean(m[3]) };
+}
+
+function waitFor(page, predicate, what, timeout = 20000) {
+  return page.waitForFunction(predicate, undefined, { timeout }).catch(async (e) => {
+    throw new Error(`${what}: ${e.message.split('\n')[0]}; status "${await page.textContent('#status')}"`);
+  });
+}
+
+const statusFrame = () => Number(/frame (\d+)/.exec(document.getElementById('status').textContent)[1]);
+
+async function waitForFrame(page, frame) {
+  await waitFor(page, `(${statusFrame})() >= ${frame}`, `frame ${frame}`);
+}
+
+async function waitForPaused(page, frame) {
+  const wanted = `frame ${frame} · x1 · paused`;
+  await waitFor(page, `document.getElementById('status').textContent === ${JSON.stringify(wanted)}`, wanted);
+}
+
+// Frames the program ran and display refreshes the page had, over the same second.
+function pace(page) {
+  return page.evaluate(
+    (statusFrameSource) =>
+      new Promise((resolve) => {
+        const frameNow = new Function('return (' + statusFrameSource + ')()');
+        const first = frameNow();
+        const start = performance.now();
+        let refreshes = 0;
+        const tick = () => {
+          if (performance.now() - start < 1000) {
+            ++refreshes;
+            requestAnimationFrame(tick);
+          } else {
+            resolve({ frames: frameNow() - first, refreshes });
+          }
+        };
+        requestAnimationFrame(tick);
+      }),
+    String(statusFrame)
+  );
+}
+
+async function click(page, command) {
+  await page.click(`button[data-command="${command}"]`);
+}
+
+async function ends(page) {
+  await waitFor(page, `!document.getElementById('ended').hidden`, 'the page saying the program ended');
+  assert.match(await page.textContent('#ended'), /has ended/);
+}
+
+// Steps the held program with the page's step button up to a frame.
+async function stepTo(page, frame) {
+  const now = (await status(page)).frame;
+  await page.evaluate((n) => {
+    const step = document.querySelector('button[data-command="step"]');
+    for (let i = 0; i < n; ++i) step.click();
+  }, frame - now);
+  await waitForPaused(page, frame);
+}
+
+// The held canvas against the native recorder's PNG of the same run: the page held at
+// frame N shows what the recorder writes at --polls N.
+async function compareWithRecorder(page, args) {
+  const file = path.join(work, `expected-${++compared}.png`);
+  execFileSync(nativeRecorder, [...args, '--png', file]);
+  const url = `${origin}/${path.basename(file)}`;
+  await page.route(url, (route) => route.fulfill({ path: file }));
+  return page.evaluate(async (url) => {
+    const c = document.getElementById('screen');
+    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+    const other = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    other.drawImage(bitmap, 0, 0);
+    const wanted = other.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let differing = 0;
+    let lit = 0;
+    let red = 0;
+    for (let i = 0; i < shown.length; i += 4) {
+      if (shown[i] !== wanted[i] || shown[i + 1] !== wanted[i + 1] || shown[i + 2] !== wanted[i + 2]) ++differing;
+      if (shown[i] || shown[i + 1] || shown[i + 2]) ++lit;
+      if (shown[i] === 255 && shown[i + 1] === 85 && shown[i + 2] === 85) ++red;
+    }
+    return { size: [bitmap.width, bitmap.height], canvas: [c.width, c.height], differing, lit, red };
+  }, url);
+}
+let compared = 0;
+
+const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
+
+for (const name of programs) {
+  test(`${name}: takes Enter as the recorder does, runs at the display's pace, ends on Esc`, async () => {
+    // Held from the start at a known time: Enter pressed while held at frame 30 is read
+    // at the 31st poll, as --key 31:enter has it.
+    const page = await open(name, '?paused', 11);
+    await waitForPaused(page, 0);
+    await stepTo(page, 30);
+    await page.keyboard.press('Enter');
+    await stepTo(page, 32);
+    const m = await compareWithRecorder(page, [name, '--time', '11', '--key', '31:enter', '--polls', '32']);
+    assert.deepEqual(m.size, m.canvas);
+    assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG');
+    assert.ok(m.lit > 0, 'something is drawn');
+
+    await page.keyboard.press('Pause');
+    await waitFor(page, `!document.body.classList.contains('paused')`, 'resumed by the Pause key');
+    await waitForFrame(page, 40);
+    const { frames, refreshes } = await pace(page);
+    // One frame a refresh; a loaded machine may drop some refreshes, never add frames.
+    assert.ok(refreshes > 20, `${refreshes} refreshes in a second`);
+    assert.ok(frames <= refreshes * 1.1 + 2 && frames >= refreshes * 0.5, `${frames} frames in ${refreshes} refreshes`);
+
+    await page.keyboard.press('Escape');
+    await ends(page);
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  });
+}
+
+test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\'s picture', async () => {
+  const impact = 416; // the frame in which duo2d draws its split lines
+  const page = await open('duo2d', '?paused');
+  await waitForPaused(page, 0);
+
+  let m = await compareWithRecorder(page, ['duo2d', '--polls', '0']);
+  assert.deepEqual([m.size, m.differing, m.red], [[640, 480], 0, 0]);
+  await stepTo(page, impact);
+  m = await compareWithRecorder(page, ['duo2d', '--polls', String(impact)]);
+  assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG');
+  assert.ok(m.red > 0, 'the split lines are drawn');
+
+  // Held, it stays held; the Pause key resumes it; two presses of Faster give about four
+  // frames a refresh.
+  await page.waitForTimeout(300);
+  assert.equal((await status(page)).frame, impact);
+  await page.keyboard.press('Pause');
+  await waitFor(page, `!document.body.classList.contains('paused')`, 'resumed by the Pause key');
+  await click(page, 'faster');
+  await click(page, 'faster');
+  await waitFor(page, `document.getElementById('status').textContent.includes('x4')`, 'speed x4');
+  const { frames, refreshes } = await pace(page);
+  assert.ok(frames >= refreshes * 2.5 && frames <= refreshes * 4 + 8, `${frames} frames in ${refreshes} refreshes at x4`);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+test('table3d: a click locks the pointer, the mouse turns the view, space charges the bar', async () => {
+  const page = await open('table3d');
+  await waitForFrame(page, 30);
+  const box = await (await page.$('#screen')).boundingBox();
+  const centre = [box.x + box.width / 2, box.y + box.height / 2];
+  // The table outline: where the green pixels are (no ball is green; the bar is not drawn yet).
+  const outline = () =>
+    page.evaluate(() => {
+      const c = document.getElementById('screen');
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let hash = 0;
+      let count = 0;
+      for (let i = 0; i < d.length; i += 4) {
+        if (d[i] === 0 && d[i + 1] === 170 && d[i + 2] === 0) {
+          hash = (Math.imul(hash, 31) + i) | 0;
+          ++count;
+        }
+      }
+      return { hash, count };
+    });
+
+  await page.mouse.click(...centre);
+  await waitFor(page, `document.pointerLockElement === document.getElementById('screen')`, 'pointer lock');
+  const before = await outline();
+  assert.ok(before.count > 100, 'the outline is drawn');
+  await waitForFrame(page, (await status(page)).frame + 10);
+  assert.deepEqual(await outline(), before, 'the outline stays while the mouse rests');
+  await page.mouse.move(centre[0] + 60, centre[1] + 20, { steps: 4 });
+  await waitForFrame(page, (await status(page)).frame + 5);
+  assert.notDeepEqual(await outline(), before, 'the outline moves as the camera turns');
+
+  // Held space: the power loop reads one space per 80 ms step and the bar grows.
+  const bar = () =>
+    page.evaluate(() => {
+      const d = document.getElementById('screen').getContext('2d').getImageData(0, 10, 640, 1).data;
+      let x = 10;
+      while (x < 640 && d[x * 4] === 0 && d[x * 4 + 1] === 170 && d[x * 4 + 2] === 0) ++x;
+      return x - 10;
+    });
+  await page.keyboard.down('Space');
+  await page.waitForTimeout(700);
+  const early = await bar();
+  await page.waitForTimeout(800);
+  const late = await bar();
+  await page.keyboard.up('Space');
+  assert.ok(early >= 1 && late > early, `bar ${early} then ${late} pixels`);
+
+  // Ctrl+F10 lets the mouse go without ending the program; a click takes it again.
+  await waitForFrame(page, (await status(page)).frame + 5);
+  await page.keyboard.press('Control+F10');
+  await waitFor(page, `document.pointerLockElement === null`, 'pointer released');
+  const released = (await status(page)).frame;
+  await waitForFrame(page, released + 10);
+  assert.equal(await page.isHidden('#ended'), true);
+  await page.mouse.click(...centre);
+  await waitFor(page, `document.pointerLockElement !== null`, 'pointer locked again');
+
+  // A lock lost while the page keeps its focus is the Esc that the browser kept.
+  await page.evaluate(() => document.exitPointerLock());
+  await ends(page);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
