@@ -7,7 +7,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
@@ -49,8 +49,8 @@ after(async () => {
 });
 
 // A page of the site; with a time, the page's clock reads it, so that the program seeds
-// its scene as the recorder does with --time.
-async function open(name, query = '', seconds = null) {
+// its scene as the recorder does with --time; a script given runs before the page's own.
+async function open(name, query = '', seconds = null, before = null) {
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
   const failures = [];
   page.on('pageerror', (e) => failures.push(e.message));
@@ -60,6 +60,7 @@ async function open(name, query = '', seconds = null) {
   });
   page.failures = failures;
   if (seconds !== null) await page.clock.setFixedTime(new Date(seconds * 1000));
+  if (before) await page.addInitScript(before);
   await page.goto(`${origin}/${name}.html${query}`);
   return page;
 }
@@ -131,13 +132,10 @@ async function stepTo(page, frame) {
   await waitForPaused(page, frame);
 }
 
-// The held canvas against the native recorder's PNG of the same run: the page held at
-// frame N shows what the recorder writes at --polls N.
-async function compareWithRecorder(page, args) {
-  const file = path.join(work, `expected-${++compared}.png`);
-  execFileSync(nativeRecorder, [...args, '--png', file]);
-  const url = `${origin}/${path.basename(file)}`;
-  await page.route(url, (route) => route.fulfill({ path: file }));
+// The canvas against a PNG file, pixel by pixel.
+async function compareWithFile(page, file) {
+  const url = `${origin}/compared-${++compared}.png`;
+  await page.route(url, (route) => route.fulfill({ path: file, contentType: 'image/png' }));
   return page.evaluate(async (url) => {
     const c = document.getElementById('screen');
     const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
@@ -156,6 +154,23 @@ async function compareWithRecorder(page, args) {
     return { size: [bitmap.width, bitmap.height], canvas: [c.width, c.height], differing, lit, red };
   }, url);
 }
+
+// The held canvas against the native recorder's PNG of the same run: the page held at
+// frame N shows what the recorder writes at --polls N.
+async function compareWithRecorder(page, args) {
+  const file = path.join(work, `recorded-${++compared}.png`);
+  execFileSync(nativeRecorder, [...args, '--png', file]);
+  return compareWithFile(page, file);
+}
+
+// Presses a page button and returns the file that it makes the browser download.
+async function download(page, command) {
+  const [file] = await Promise.all([page.waitForEvent('download'), click(page, command)]);
+  const saved = path.join(work, file.suggestedFilename());
+  await file.saveAs(saved);
+  return saved;
+}
+
 let compared = 0;
 
 const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
@@ -201,6 +216,11 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG');
   assert.ok(m.red > 0, 'the split lines are drawn');
 
+  // The PNG button saves the screen as it is shown.
+  const png = await download(page, 'png');
+  assert.equal(path.basename(png), `duo2d-0${impact}.png`);
+  assert.equal((await compareWithFile(page, png)).differing, 0, 'the saved PNG is the screen');
+
   // Held, it stays held; the Pause key resumes it; two presses of Faster give about four
   // frames a refresh.
   await page.waitForTimeout(300);
@@ -212,7 +232,54 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   await waitFor(page, `document.getElementById('status').textContent.includes('x4')`, 'speed x4');
   const { frames, refreshes } = await pace(page);
   assert.ok(frames >= refreshes * 2.5 && frames <= refreshes * 4 + 8, `${frames} frames in ${refreshes} refreshes at x4`);
+
+  // A WebM of the running canvas, started and stopped by its button.
+  await click(page, 'record');
+  await page.waitForTimeout(1000);
+  const webm = readFileSync(await download(page, 'record'));
+  assert.ok(webm.length > 1000, `a WebM of ${webm.length} bytes`);
+  assert.equal(webm.subarray(0, 4).toString('hex'), '1a45dfa3', 'the file starts as a WebM');
+
+  // Ended, it runs again from the start.
+  await page.keyboard.press('Escape');
+  await ends(page);
+  await page.click('#again');
+  await waitForPaused(page, 0);
+  assert.equal(await page.isHidden('#ended'), true);
   assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+test('table3d: an impact clicks the speaker through WebAudio once a key has started it', async () => {
+  // At this time the rack has its first impact at frame 86, with no key or mouse at all.
+  const page = await open('table3d', '', 2666, () => {
+    const Context = window.AudioContext;
+    window.contexts = [];
+    window.AudioContext = class extends Context {
+      constructor(...args) {
+        super(...args);
+        window.contexts.push(this);
+      }
+    };
+  });
+  await page.evaluate(() => {
+    window.tones = [];
+    const tone = ballsimPage.tone;
+    ballsimPage.tone = (hz, ms) => {
+      window.tones.push([hz, ms]);
+      tone(hz, ms);
+    };
+  });
+  await waitForFrame(page, 10);
+  assert.equal(await page.evaluate(() => window.contexts.length), 0, 'no sound before a key');
+  await page.keyboard.press('x'); // read and ignored by table3d; starts the sound
+  await waitForFrame(page, 100);
+  assert.deepEqual(await page.evaluate(() => window.contexts.map((c) => c.state)), ['running']);
+  const tones = await page.evaluate(() => window.tones);
+  assert.ok(tones.length >= 1, 'a click was played');
+  for (const [hz, ms] of tones) assert.ok(hz === 500 && ms >= 4 && ms < 100, `a tone of ${hz} Hz for ${ms} ms`);
+  await page.keyboard.press('Escape');
+  await ends(page);
   await page.close();
 });
 
@@ -276,6 +343,16 @@ test('table3d: a click locks the pointer, the mouse turns the view, space charge
   // A lock lost while the page keeps its focus is the Esc that the browser kept.
   await page.evaluate(() => document.exitPointerLock());
   await ends(page);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+test('the index shows a tile with its still for each program, all from the same server', async () => {
+  const page = await open('index');
+  await page.waitForLoadState('load');
+  const tiles = await page.$$eval('a.tile', (links) =>
+    links.map((a) => [a.getAttribute('href'), a.querySelector('img').naturalWidth, a.querySelector('h2').textContent]));
+  assert.deepEqual(tiles, programs.map((name) => [`${name}.html`, 640, name]));
   assert.deepEqual(page.failures, []);
   await page.close();
 });
