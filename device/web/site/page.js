@@ -30,7 +30,7 @@ var ballsimPage = (function () {
     const full = document.fullscreenElement === stage;
     const box = stage.getBoundingClientRect();
     const roomWidth = full ? window.innerWidth : box.width;
-    const roomHeight = full ? window.innerHeight : window.innerHeight - box.top - 16;
+    const roomHeight = full ? window.innerHeight : window.innerHeight - box.top - 48; // room for a line below
     const across = (roomWidth * ratio) / canvas.width;
     const down = (roomHeight * ratio) / shownHeight;
     const factor = Math.floor(Math.min(across, down));
