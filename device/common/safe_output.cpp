@@ -75,7 +75,9 @@ bool file::check(std::string *error)
 {
     struct stat st {};
     if (name_ == "-") {
-        if (fstat(STDOUT_FILENO, &st) != 0)
+        // Only a closed standard output is an error; where an open one cannot be looked
+        // at (emscripten's file system under node), it is written as it is.
+        if (fstat(STDOUT_FILENO, &st) != 0 && errno == EBADF)
             return fail(error, errno);
         kind_ = kind::standard;
         exists_ = true;

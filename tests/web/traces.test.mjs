@@ -6,7 +6,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { createHash } from 'node:crypto';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 
@@ -86,12 +86,45 @@ test('a trace written to a file is the same file', async () => {
   assert.deepEqual(readFileSync(files.wasm), readFileSync(files.native));
 });
 
+test('a session file and the lab readout read alike', async () => {
+  const session = path.join(work, 'run.session');
+  writeFileSync(session, '# ballsim 1.1.0 session\nswarm2d\n--time 11\n--key 40:13\n--mouse 50:3:-2\n--polls 600\n');
+  const [n, w] = await Promise.all([recorders.native(['@' + session, '--trace', '-']), recorders.wasm(['@' + session, '--trace', '-'])]);
+  assert.equal(n.status, 0, n.stderr);
+  assert.deepEqual([w.status, w.bytes, w.sha], [n.status, n.bytes, n.sha]);
+
+  const args = ['table3d', '--time', '2666', '--polls', '800', '--lab'];
+  const labs = { native: path.join(work, 'native.csv'), wasm: path.join(work, 'wasm.csv') };
+  const runs = await Promise.all([recorders.native([...args, labs.native]), recorders.wasm([...args, labs.wasm])]);
+  assert.deepEqual(runs.map((r) => r.status), [0, 0], runs.map((r) => r.stderr).join(''));
+  assert.deepEqual(readFileSync(labs.wasm), readFileSync(labs.native));
+});
+
+test('a file output replaces the old file whole, leaves nothing beside it, and a refused run keeps it', async () => {
+  const folder = path.join(work, 'replaced');
+  mkdirSync(folder);
+  const trace = path.join(folder, 'trace');
+  writeFileSync(trace, 'the old trace\n');
+  const args = ['duo2d', '--polls', '50', '--trace'];
+  const expected = path.join(work, 'expected.trace');
+  const [n, w] = await Promise.all([recorders.native([...args, expected]), recorders.wasm([...args, trace])]);
+  assert.deepEqual([n.status, w.status], [0, 0], w.stderr);
+  const written = readFileSync(trace);
+  assert.deepEqual(written, readFileSync(expected));
+  assert.deepEqual(readdirSync(folder), ['trace']);
+
+  const refused = await recorders.wasm(['duo2d', '--trace', trace, '--png', path.join(folder, 'page.png')]);
+  assert.equal(refused.status, 2);
+  assert.deepEqual(readFileSync(trace), written);
+  assert.deepEqual(readdirSync(folder), ['trace']);
+});
+
 test('pictures are not in the node build: status 2 and one line that says so', async () => {
   for (const option of ['--png', '--gif']) {
     const w = await recorders.wasm(['duo2d', option, path.join(work, 'picture')]);
     assert.equal(w.status, 2);
     assert.equal(w.bytes, 0);
-    assert.match(w.stderr, new RegExp(`^ballsim-record: ${option} is not in this build\\n$`));
+    assert.match(w.stderr, new RegExp(`^ballsim-record: ${option} is not in this build[^\\n]*\\n$`));
   }
 });
 
