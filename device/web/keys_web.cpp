@@ -162,3 +162,14 @@ void keys_stop()
 }
 
 } // namespace web_backend
+
+namespace platform {
+
+// A key still held gives no more codes: only a new press does.
+void reset_input()
+{
+    buffer.clear();
+    web_backend::mouse_clear_motion();
+}
+
+} // namespace platform

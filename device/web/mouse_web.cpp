@@ -131,6 +131,8 @@ void mouse_poll()
     }
 }
 
+void mouse_clear_motion() { m.counts_x = m.counts_y = 0; }
+
 void mouse_focus_lost() { m.lock_lost = false; } // the lock went with the focus: not an Esc
 
 void mouse_release()

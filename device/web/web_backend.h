@@ -23,6 +23,7 @@ void mouse_stop();
 void mouse_poll();    // at each keyboard poll: a pointer lock lost while the page has focus is Esc
 void mouse_release(); // the viewer lets the mouse go; a click captures it again
 void mouse_focus_lost();
+void mouse_clear_motion();
 
 // audio_web.cpp: the speaker
 void audio_start(); // on the first key or click: browsers start sound only then
