@@ -24,7 +24,6 @@ public:
     }
     void release(int key); // the key went up; other keys are not affected
     void release_all();    // focus lost: no key is held any more
-    int held() const { return held_; } // the key held, or no_key
 
     // Called at each keyboard poll: repeats the held key if none of its codes waits.
     void repeat();
