@@ -3,12 +3,13 @@
 
 namespace keyboard {
 
-void buffer::put(int key, const uint8_t *codes, int length)
+bool buffer::put(int key, const uint8_t *codes, int length)
 {
     if (length <= 0 || count_ + length > buffer_size)
-        return;
+        return false;
     for (int i = 0; i < length; ++i)
         ring_[(head_ + count_++) % buffer_size] = code{codes[i], key};
+    return true;
 }
 
 void buffer::hold(int key, const uint8_t *codes, int length)
@@ -39,10 +40,13 @@ bool buffer::buffered(int key) const
     return false;
 }
 
-void buffer::repeat()
+int buffer::repeat(uint8_t *added)
 {
-    if (held_length_ > 0 && !buffered(held_))
-        put(held_, held_codes_, held_length_);
+    if (held_length_ == 0 || buffered(held_) || !put(held_, held_codes_, held_length_))
+        return 0;
+    for (int i = 0; added && i < held_length_; ++i)
+        added[i] = held_codes_[i];
+    return held_length_;
 }
 
 int buffer::take()

@@ -13,8 +13,8 @@ constexpr int buffer_size = 16;
 
 class buffer {
 public:
-    // A key's codes go in whole or not at all.
-    void put(int key, const uint8_t *codes, int length);
+    // A key's codes go in whole or not at all; true when they went in.
+    bool put(int key, const uint8_t *codes, int length);
     // From now on, while the key is down, polls repeat these codes.
     void hold(int key, const uint8_t *codes, int length);
     void press(int key, const uint8_t *codes, int length) // put, then hold
@@ -26,7 +26,8 @@ public:
     void release_all();    // focus lost: no key is held any more
 
     // Called at each keyboard poll: repeats the held key if none of its codes waits.
-    void repeat();
+    // Returns the number of codes put in (0, 1 or 2), which it copies to added if given.
+    int repeat(uint8_t *added = nullptr);
     bool waiting() const { return count_ > 0; }
     int take(); // the next code; only while waiting()
     void clear();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cinttypes>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -78,7 +79,194 @@ bool read_file(const std::string &path, std::vector<argument> *out, std::string 
     return true;
 }
 
+// A whole decimal number in [low, high]; a sign only where negatives are allowed.
+bool whole_number(const std::string &text, long long low, long long high, long long *out)
+{
+    size_t start = (low < 0 && !text.empty() && text[0] == '-') ? 1 : 0;
+    if (text.size() == start || text.size() - start > 18)
+        return false;
+    for (size_t i = start; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value < low || value > high)
+        return false;
+    *out = value;
+    return true;
+}
+
+bool same_letters(const std::string &text, const char *name)
+{
+    size_t i = 0;
+    for (; i < text.size() && name[i]; ++i)
+        if ((text[i] | 0x20) != name[i])
+            return false;
+    return i == text.size() && !name[i];
+}
+
+bool key_code(const std::string &text, uint8_t *out)
+{
+    static const struct {
+        const char *name;
+        uint8_t code;
+    } named[] = {{"esc", 27}, {"enter", 13}, {"space", 32}};
+    for (const auto &n : named)
+        if (same_letters(text, n.name)) {
+            *out = n.code;
+            return true;
+        }
+    if (text.size() == 1 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'))) {
+        *out = static_cast<uint8_t>(text[0]);
+        return true;
+    }
+    long long code = 0;
+    if (!whole_number(text, 0, 255, &code))
+        return false;
+    *out = static_cast<uint8_t>(code);
+    return true;
+}
+
+// Splits "a:b:c" at its colons.
+std::vector<std::string> fields(const std::string &text)
+{
+    std::vector<std::string> parts(1);
+    for (char c : text) {
+        if (c == ':')
+            parts.emplace_back();
+        else
+            parts.back() += c;
+    }
+    return parts;
+}
+
+template <class event> void in_arrival_order(std::vector<event> *events)
+{
+    std::stable_sort(events->begin(), events->end(), [](const event &a, const event &b) { return a.poll < b.poll; });
+}
+
 } // namespace
+
+bool has_value(const std::vector<argument> &args, size_t option)
+{
+    size_t i = option + 1;
+    return i < args.size() && same_line(args[i], args[option]) && !args[i].text.empty() &&
+           args[i].text.compare(0, 2, "--") != 0;
+}
+
+bool parse_key(const std::string &value, key_event *out, std::string *error)
+{
+    std::vector<std::string> f = fields(value);
+    long long poll = 0;
+    if (f.size() != 2 || !whole_number(f[0], 1, poll_max, &poll)) {
+        *error = "bad --key " + message::quoted(value) + ": expected P:CODE with P from 1";
+        return false;
+    }
+    uint8_t code = 0;
+    if (!key_code(f[1], &code)) {
+        *error = "bad --key " + message::quoted(value) + ": CODE is a number 0 to 255, esc, enter, space or a letter";
+        return false;
+    }
+    *out = {static_cast<int64_t>(poll), code};
+    return true;
+}
+
+bool parse_mouse(const std::string &value, mouse_event *out, std::string *error)
+{
+    std::vector<std::string> f = fields(value);
+    long long poll = 0, dx = 0, dy = 0;
+    if (f.size() != 3 || !whole_number(f[0], 1, poll_max, &poll) || !whole_number(f[1], -32768, 32767, &dx) ||
+        !whole_number(f[2], -32768, 32767, &dy)) {
+        *error = "bad --mouse " + message::quoted(value) +
+                 ": expected P:DX:DY with P from 1 and DX, DY in -32768..32767";
+        return false;
+    }
+    *out = {static_cast<int64_t>(poll), static_cast<int>(dx), static_cast<int>(dy)};
+    return true;
+}
+
+bool parse_number(const std::string &option, const std::string &value, long long low, long long high,
+                  long long *out, std::string *error)
+{
+    if (whole_number(value, low, high, out))
+        return true;
+    *error = "bad " + option + " " + message::quoted(value) + ": expected a whole number from " +
+             std::to_string(low) + " to " + std::to_string(high);
+    return false;
+}
+
+bool read_run(const std::vector<argument> &args, const std::string &program, log *out, std::string *error)
+{
+    *out = log{};
+    out->program = program;
+    out->polls = default_polls;
+    const argument *named = nullptr;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const argument &a = args[i];
+        if (a.text.size() < 2 || a.text[0] != '-') {
+            if (named) {
+                *error = where(a) + "one program only: " + message::quoted(named->text) + " and " +
+                         message::quoted(a.text);
+                return false;
+            }
+            if (a.text != program) {
+                *error = where(a) + "a session of " + message::quoted(a.text) + ": " + program +
+                         " plays only its own";
+                return false;
+            }
+            named = &a;
+            continue;
+        }
+        if (!named) {
+            *error = where(a) + "no program before " + message::quoted(a.text) + ": a session of " + program +
+                     " begins with " + program;
+            return false;
+        }
+        if (a.text == "--no-mouse") {
+            out->no_mouse = true;
+            continue;
+        }
+        const bool key = a.text == "--key", mouse = a.text == "--mouse", time = a.text == "--time",
+                   polls = a.text == "--polls";
+        if (!key && !mouse && !time && !polls) {
+            *error = where(a) + message::quoted(a.text) +
+                     " is not for a window: a session holds --time, --key, --mouse, --polls and --no-mouse";
+            return false;
+        }
+        if (!has_value(args, i)) {
+            *error = where(a) + a.text + (key ? " needs P:CODE" : mouse ? " needs P:DX:DY" : " needs a number");
+            return false;
+        }
+        const std::string &value = args[++i].text;
+        bool good = true;
+        if (key) {
+            key_event k{};
+            if ((good = parse_key(value, &k, error)))
+                out->keys.push_back(k);
+        } else if (mouse) {
+            mouse_event m{};
+            if ((good = parse_mouse(value, &m, error)))
+                out->motion.push_back(m);
+        } else {
+            long long n = 0;
+            good = parse_number(a.text, value, 0, time ? 4294967295LL : poll_max, &n, error);
+            if (good && time)
+                out->time = static_cast<uint32_t>(n);
+            else if (good)
+                out->polls = static_cast<int64_t>(n);
+        }
+        if (!good) {
+            *error = where(a) + *error;
+            return false;
+        }
+    }
+    if (!named) {
+        *error = "no program in the session: a session of " + program + " begins with " + program;
+        return false;
+    }
+    in_arrival_order(&out->keys);
+    in_arrival_order(&out->motion);
+    return true;
+}
 
 std::string where(const argument &a)
 {
@@ -105,17 +293,9 @@ bool write(std::FILE *out, const log &run)
     std::fprintf(out, "# ballsim %s session\n%s\n--time %" PRIu32 "\n", BALLSIM_VERSION, run.program.c_str(), run.time);
     if (run.no_mouse)
         std::fputs("--no-mouse\n", out);
-    // Both lists are in poll order already; merged, a poll's keys come before its motion.
-    size_t k = 0, m = 0;
-    while (k < run.keys.size() || m < run.motion.size()) {
-        if (m == run.motion.size() || (k < run.keys.size() && run.keys[k].poll <= run.motion[m].poll)) {
-            std::fprintf(out, "--key %" PRId64 ":%d\n", run.keys[k].poll, run.keys[k].code);
-            ++k;
-        } else {
-            std::fprintf(out, "--mouse %" PRId64 ":%d:%d\n", run.motion[m].poll, run.motion[m].dx, run.motion[m].dy);
-            ++m;
-        }
-    }
+    in_poll_order(
+        run, [out](const key_event &k) { std::fprintf(out, "--key %" PRId64 ":%d\n", k.poll, k.code); },
+        [out](const mouse_event &m) { std::fprintf(out, "--mouse %" PRId64 ":%d:%d\n", m.poll, m.dx, m.dy); });
     std::fprintf(out, "--polls %" PRId64 "\n", run.polls);
     return !std::ferror(out);
 }

@@ -37,6 +37,18 @@ bool same_line(const argument &a, const argument &b);
 // that cannot be read, or an @FILE inside a file, is false with a one-line *error.
 bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::string *error);
 
+// A value is the next word of the same line, and never an option itself.
+bool has_value(const std::vector<argument> &args, size_t option);
+
+// The values of the options that describe a run, read as the recorder reads them. Each is
+// false with a one-line *error saying what was expected ("bad --key '1:xyz': ...").
+constexpr long long poll_max = 1000000000000LL;
+bool parse_key(const std::string &value, key_event *out, std::string *error);     // P:CODE
+bool parse_mouse(const std::string &value, mouse_event *out, std::string *error); // P:DX:DY
+// A whole number from low to high; option names it in the message.
+bool parse_number(const std::string &option, const std::string &value, long long low, long long high,
+                  long long *out, std::string *error);
+
 // What a run was given: enough to make it again.
 struct log {
     std::string program;
@@ -46,6 +58,28 @@ struct log {
     std::vector<mouse_event> motion{};
     int64_t polls = 0; // polls answered
 };
+
+// Calls on_key and on_motion with the events of run merged in poll order, the keys of
+// a poll before its motion. Both lists are in arrival order already.
+template <class K, class M> void in_poll_order(const log &run, K on_key, M on_motion)
+{
+    size_t k = 0, m = 0;
+    while (k < run.keys.size() || m < run.motion.size()) {
+        if (m == run.motion.size() || (k < run.keys.size() && run.keys[k].poll <= run.motion[m].poll))
+            on_key(run.keys[k++]);
+        else
+            on_motion(run.motion[m++]);
+    }
+}
+
+// The polls of a run whose session names none, as the recorder's --polls defaults.
+constexpr int64_t default_polls = 100000;
+
+// A session as a window program plays it: the arguments read from session files, which
+// must name this program and hold only --time, --key, --mouse, --polls and --no-mouse.
+// Keys and motion come out in arrival order, those of one poll as they were written.
+// False with a one-line *error that names the file and line of the argument at fault.
+bool read_run(const std::vector<argument> &args, const std::string &program, log *out, std::string *error);
 
 // Writes a session file: the version comment, the program, --time, --no-mouse where
 // the driver was missing, the keys and motion in poll order, then --polls. False when

@@ -1,7 +1,5 @@
 // SPDX-License-Identifier: MIT
 // The recorder's command line: options, session files in place of @FILE, --help, --version.
-#include <cstdlib>
-
 #include "core/version.h"
 #include "device/common/images.h"
 #include "device/common/message.h"
@@ -16,108 +14,31 @@ using message::quoted;
 
 const char *const program_list = "one of duo2d swarm2d duo3d swarm3d crowd3d table3d";
 
-// A whole decimal number in [low, high]; a sign only where negatives are allowed.
-bool whole_number(const std::string &text, long long low, long long high, long long *out)
-{
-    size_t start = (low < 0 && !text.empty() && text[0] == '-') ? 1 : 0;
-    if (text.size() == start || text.size() - start > 18)
-        return false;
-    for (size_t i = start; i < text.size(); ++i)
-        if (text[i] < '0' || text[i] > '9')
-            return false;
-    long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value < low || value > high)
-        return false;
-    *out = value;
-    return true;
-}
-
-bool same_letters(const std::string &text, const char *name)
-{
-    size_t i = 0;
-    for (; i < text.size() && name[i]; ++i)
-        if ((text[i] | 0x20) != name[i])
-            return false;
-    return i == text.size() && !name[i];
-}
-
-bool key_code(const std::string &text, uint8_t *out)
-{
-    static const struct {
-        const char *name;
-        uint8_t code;
-    } named[] = {{"esc", 27}, {"enter", 13}, {"space", 32}};
-    for (const auto &n : named)
-        if (same_letters(text, n.name)) {
-            *out = n.code;
-            return true;
-        }
-    if (text.size() == 1 && ((text[0] >= 'a' && text[0] <= 'z') || (text[0] >= 'A' && text[0] <= 'Z'))) {
-        *out = static_cast<uint8_t>(text[0]);
-        return true;
-    }
-    long long code = 0;
-    if (!whole_number(text, 0, 255, &code))
-        return false;
-    *out = static_cast<uint8_t>(code);
-    return true;
-}
-
-// Splits "a:b:c" at its colons.
-std::vector<std::string> fields(const std::string &text)
-{
-    std::vector<std::string> parts(1);
-    for (char c : text) {
-        if (c == ':')
-            parts.emplace_back();
-        else
-            parts.back() += c;
-    }
-    return parts;
-}
-
-constexpr long long poll_max = 1000000000000LL;
-
 bool parse_key(const std::string &arg, options *out, std::string *error)
 {
-    std::vector<std::string> f = fields(arg);
-    long long poll = 0;
-    if (f.size() != 2 || !whole_number(f[0], 1, poll_max, &poll)) {
-        *error = "bad --key " + quoted(arg) + ": expected P:CODE with P from 1";
+    key_event k{};
+    if (!session_file::parse_key(arg, &k, error))
         return false;
-    }
-    uint8_t code = 0;
-    if (!key_code(f[1], &code)) {
-        *error = "bad --key " + quoted(arg) + ": CODE is a number 0 to 255, esc, enter, space or a letter";
-        return false;
-    }
-    out->keys.push_back({static_cast<int64_t>(poll), code});
+    out->keys.push_back(k);
     return true;
 }
 
 bool parse_mouse(const std::string &arg, options *out, std::string *error)
 {
-    std::vector<std::string> f = fields(arg);
-    long long poll = 0, dx = 0, dy = 0;
-    if (f.size() != 3 || !whole_number(f[0], 1, poll_max, &poll) || !whole_number(f[1], -32768, 32767, &dx) ||
-        !whole_number(f[2], -32768, 32767, &dy)) {
-        *error = "bad --mouse " + quoted(arg) + ": expected P:DX:DY with P from 1 and DX, DY in -32768..32767";
+    mouse_event m{};
+    if (!session_file::parse_mouse(arg, &m, error))
         return false;
-    }
-    out->mouse.push_back({static_cast<int64_t>(poll), static_cast<int>(dx), static_cast<int>(dy)});
+    out->mouse.push_back(m);
     return true;
 }
 
 bool parse_number(const std::string &option, const std::string &text, options *out, std::string *error)
 {
     long long low = option == "--every" ? 1 : 0;
-    long long high = option == "--time" ? 4294967295LL : poll_max;
+    long long high = option == "--time" ? 4294967295LL : session_file::poll_max;
     long long n = 0;
-    if (!whole_number(text, low, high, &n)) {
-        *error = "bad " + option + " " + quoted(text) + ": expected a whole number from " + std::to_string(low) +
-                 " to " + std::to_string(high);
+    if (!session_file::parse_number(option, text, low, high, &n, error))
         return false;
-    }
     if (option == "--time")
         out->time = static_cast<uint32_t>(n);
     else if (option == "--polls")
@@ -196,11 +117,8 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
             program = &a;
             continue;
         }
-        // A value is the next word of the same line, and never an option itself.
         if (const valued *needs = takes_value(a.text)) {
-            bool given = i + 1 < args.size() && session_file::same_line(args[i + 1], a) &&
-                         args[i + 1].text.compare(0, 2, "--") != 0 && !args[i + 1].text.empty();
-            if (!given) {
+            if (!session_file::has_value(args, i)) {
                 *error = session_file::where(a) + a.text + " needs " + needs->value;
                 return false;
             }

@@ -11,12 +11,11 @@
 #include "core/canvas.h"
 #include "core/lab.h"
 #include "core/platform.h"
+#include "core/run.h"
 #include "device/common/images.h"
 #include "device/record/session.h"
 
 namespace {
-
-using record::session::stop;
 
 constexpr int64_t never = INT64_MAX;
 
@@ -83,7 +82,7 @@ void lab_row(int64_t poll)
 [[noreturn]] void end_run(int status)
 {
     if (s.running)
-        throw stop{status};
+        throw core::stop{status};
     std::fflush(stdout);
     std::exit(status);
 }

@@ -11,6 +11,7 @@
 #include "core/canvas.h"
 #include "core/device.h"
 #include "core/reset.h"
+#include "core/run.h"
 #include "core/trace.h"
 #include "device/common/images.h"
 #include "device/common/message.h"
@@ -81,11 +82,7 @@ int run_entry(entry_point entry, const options &opts, std::string *error)
         session::begin(opts, gif.get(), out.lab.stream());
         if (trace_stream)
             trace::attach(trace_stream);
-        try {
-            status = entry();
-        } catch (const session::stop &stop) {
-            status = stop.status;
-        }
+        status = core::run(entry);
     }
 
     // The pictures show the visual page as the run left it.

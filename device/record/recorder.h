@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/run.h"
 #include "device/common/session_file.h"
 
 namespace record {
@@ -25,7 +26,7 @@ struct options {
     uint32_t time = 0;               // what the calendar clock reads
     bool no_mouse = false;
     bool no_graphics = false;
-    int64_t polls = 100000;             // the recording ends at kbhit call polls + 1
+    int64_t polls = session_file::default_polls; // the recording ends at kbhit call polls + 1
     std::string trace_file{};        // "-" is standard output
     std::string png_file{};
     std::string gif_file{};
@@ -35,7 +36,7 @@ struct options {
     request what = request::run;
 };
 
-using entry_point = int (*)();
+using entry_point = core::entry_point;
 
 // Reads the command line (argv[0] is the recorder itself), session files in place of
 // their @FILE. On a bad option returns false with a one-line message in *error, which

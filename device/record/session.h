@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // What the recorder's runner and the headless backend share while a run is on:
 // the script of keys and mouse motion, the poll count, the clock and the frame sink.
+// The backend ends a run early (at the poll limit, at a key read that could only wait
+// for ever, when the program fails) by throwing core::stop.
 #pragma once
 
 #include <cstdint>
@@ -13,13 +15,6 @@ class gif_stream;
 }
 
 namespace record::session {
-
-// Thrown by the backend to end a run: at the poll limit, at a key read that could
-// only wait forever, and when the program fails. Only automatic objects lie between
-// the throw and the runner, so unwinding through program code is safe.
-struct stop {
-    int status;
-};
 
 // called by the runner before the program starts; keys and motion for poll 1 arrive here.
 // gif and lab, where given, take a picture and a row at each answered poll.

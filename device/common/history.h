@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// The input of a run as it reached the program: each key code and each poll's mouse
+// motion with the poll it arrived at, packed into bytes (a key in two, a poll's motion in
+// about four), so that a run of hours holds a few hundred kilobytes and writes its session
+// file from them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace session_file {
+struct log;
+}
+
+namespace input {
+
+struct event {
+    int64_t poll;     // arrives just before this kbhit call (counted from 1)
+    bool motion;      // mouse motion, or else a key
+    uint8_t code = 0; // a key's code
+    int dx = 0, dy = 0;
+};
+
+class history {
+public:
+    history(); // room for a long run, taken once: adding grows it only past that
+    void clear();
+    void swap(history &other) { bytes_.swap(other.bytes_), std::swap(last_poll_, other.last_poll_); }
+
+    // Events come in arrival order: a poll never before the last one added.
+    void key(int64_t poll, uint8_t code);
+    void motion(int64_t poll, int dx, int dy);
+    bool empty() const { return bytes_.empty(); }
+    size_t size_in_bytes() const { return bytes_.size(); }
+
+    // The events in the order they were added.
+    class reader {
+    public:
+        explicit reader(const history &from) : from_(&from) {}
+        void rewind() { at_ = 0, poll_ = 0; }
+        // The poll of the next event; INT64_MAX at the end.
+        int64_t next_poll() const;
+        bool next(event *out);
+
+    private:
+        const history *from_;
+        size_t at_ = 0;
+        int64_t poll_ = 0;
+    };
+
+    // The keys and motion as a session file lists them; and back, merged in poll order
+    // with a poll's keys before its motion.
+    void to(session_file::log *out) const;
+    void from(const session_file::log &in);
+
+private:
+    void header(int64_t poll, bool motion);
+    void number(uint64_t value);
+
+    std::vector<uint8_t> bytes_;
+    int64_t last_poll_ = 0;
+};
+
+} // namespace input

@@ -1,0 +1,176 @@
+// SPDX-License-Identifier: MIT
+#include "device/common/input_latch.h"
+
+#include <cmath>
+
+namespace input {
+
+namespace {
+
+// Scripted codes belong to no key the backends name, so no repeat takes them for its own.
+constexpr int script_key = -2;
+
+// The whole counts toward zero that one poll takes, as many as one event can carry.
+int take_whole(double *counts)
+{
+    double whole = std::trunc(*counts);
+    whole = std::fmax(-32768.0, std::fmin(32767.0, whole));
+    *counts -= whole;
+    return static_cast<int>(whole);
+}
+
+} // namespace
+
+void latch::put(int key, const uint8_t *codes, int length)
+{
+    if (playing_ || length <= 0 || length > 2 || pending_count_ == pending_size)
+        return;
+    press_codes &p = pending_[pending_count_++];
+    p.key = key;
+    p.length = length;
+    for (int i = 0; i < length; ++i)
+        p.codes[i] = codes[i];
+}
+
+void latch::hold(int key, const uint8_t *codes, int length)
+{
+    if (!playing_)
+        buffer_.hold(key, codes, length);
+}
+
+void latch::release(int key) { buffer_.release(key); }
+
+void latch::release_all() { buffer_.release_all(); }
+
+void latch::move(double dx, double dy)
+{
+    if (playing_)
+        return;
+    pending_x_ += dx;
+    pending_y_ += dy;
+}
+
+void latch::start_live(uint32_t time)
+{
+    script_.clear();
+    script_polls_ = 0;
+    time_ = time;
+    no_mouse_ = false;
+    playing_ = false;
+    start();
+}
+
+void latch::start_replay(const session_file::log &run)
+{
+    script_.from(run);
+    script_polls_ = run.polls;
+    time_ = run.time;
+    no_mouse_ = run.no_mouse;
+    playing_ = true;
+    start();
+}
+
+void latch::start_again()
+{
+    // Still playing, the script holds all this run has had and more; otherwise the run's
+    // own input is the script, up to the poll it has reached.
+    if (!playing_) {
+        script_.swap(log_);
+        script_polls_ = polls_;
+    }
+    playing_ = true;
+    start();
+}
+
+void latch::start()
+{
+    clear();
+    polls_ = 0;
+    log_.clear();
+    script_at_.rewind();
+    join(1);
+}
+
+bool latch::poll()
+{
+    ++polls_;
+    bool answer = buffer_.waiting();
+    join(polls_ + 1);
+    return answer;
+}
+
+void latch::motion(int *dx, int *dy)
+{
+    *dx = count_x_;
+    *dy = count_y_;
+    count_x_ = count_y_ = 0;
+}
+
+void latch::clear()
+{
+    buffer_.clear();
+    count_x_ = count_y_ = 0;
+    pending_count_ = 0;
+    pending_x_ = pending_y_ = 0;
+}
+
+session_file::log latch::session(const std::string &program) const
+{
+    session_file::log run;
+    run.program = program;
+    run.time = time_;
+    run.no_mouse = no_mouse_;
+    log_.to(&run);
+    run.polls = polls_;
+    return run;
+}
+
+void latch::join(int64_t poll)
+{
+    if (playing_)
+        join_script(poll);
+    else
+        join_live(poll);
+    uint8_t repeated[2];
+    int n = buffer_.repeat(repeated);
+    for (int i = 0; i < n; ++i)
+        log_.key(poll, repeated[i]);
+}
+
+void latch::add_motion(int64_t poll, int dx, int dy)
+{
+    // the driver counts in 16 bits and wraps, as the recorder's does
+    count_x_ = static_cast<int16_t>(count_x_ + dx);
+    count_y_ = static_cast<int16_t>(count_y_ + dy);
+    log_.motion(poll, dx, dy);
+}
+
+void latch::join_live(int64_t poll)
+{
+    for (int i = 0; i < pending_count_; ++i) {
+        const press_codes &p = pending_[i];
+        if (buffer_.put(p.key, p.codes, p.length))
+            for (int c = 0; c < p.length; ++c)
+                log_.key(poll, p.codes[c]);
+    }
+    pending_count_ = 0;
+    int dx = take_whole(&pending_x_), dy = take_whole(&pending_y_);
+    if (dx != 0 || dy != 0)
+        add_motion(poll, dx, dy);
+}
+
+void latch::join_script(int64_t poll)
+{
+    event e{};
+    while (script_at_.next_poll() <= poll && script_at_.next(&e)) {
+        if (e.motion)
+            add_motion(poll, e.dx, e.dy);
+        else if (buffer_.put(script_key, &e.code, 1))
+            log_.key(poll, e.code);
+    }
+    // The script's last arrivals, those for the poll after its end, are in: live from here.
+    if (poll > script_polls_)
+        playing_ = false;
+}
+
+} // namespace input

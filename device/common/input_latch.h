@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: MIT
+// Input as a program sees it, shared by the window and the page. Key presses and mouse
+// motion arrive whenever the backend's events come; they wait here and join the 16-code
+// key buffer and the mouse driver's motion counters together when a keyboard poll
+// returns, as arriving just before the next poll, the way the recorder's scripted input
+// arrives. What joined is kept in the run's history by poll, so the run can be written as
+// a session and made again; a run can instead play a script up to its last poll, with the
+// live input ignored until then.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "device/common/history.h"
+#include "device/common/keyboard.h"
+#include "device/common/session_file.h"
+
+namespace input {
+
+class latch {
+public:
+    latch() = default;
+    latch(const latch &) = delete; // the script's reader points into it
+    latch &operator=(const latch &) = delete;
+
+    // From the backend's events, at any time; dropped while a script plays.
+    // The meanings are keyboard::buffer's, the codes joining at the next poll.
+    void put(int key, const uint8_t *codes, int length);
+    void hold(int key, const uint8_t *codes, int length);
+    void press(int key, const uint8_t *codes, int length)
+    {
+        put(key, codes, length);
+        hold(key, codes, length);
+    }
+    void release(int key);
+    void release_all();
+    void move(double dx, double dy); // in the driver's counts; fractions are carried over
+
+    // How the next run begins, each time before the program's entry: each starts the
+    // poll count and lets the input for the first poll join.
+    void start_live(uint32_t time);                  // new input, this clock reading, a driver
+    void start_replay(const session_file::log &run); // run's input up to its polls, then live
+    void start_again(); // this run's input so far, and any of its script still to play
+
+    // At each keyboard poll, once it may be answered: whether a code waits; then what
+    // arrived since the last poll joins, logged as arriving at the next.
+    bool poll();
+    bool waiting() const { return buffer_.waiting(); }
+    int take() { return buffer_.take(); }
+    void motion(int *dx, int *dy); // the driver's counters, then cleared
+    // No code waits, the counters are empty, no key is held and nothing arrived.
+    void clear();
+
+    int64_t polls() const { return polls_; } // answered in this run
+    bool playing() const { return playing_; }
+    int64_t script_polls() const { return script_polls_; } // where the script ends
+    uint32_t time() const { return time_; }
+    bool no_mouse() const { return no_mouse_; }
+    const history &log() const { return log_; }
+    // The run so far as a session file holds it; allocates, so only for writing one.
+    session_file::log session(const std::string &program) const;
+
+    // More than 16 codes never join at one poll: presses past this many are dropped.
+    static constexpr int pending_size = 2 * keyboard::buffer_size;
+
+private:
+    void start();
+    void join(int64_t poll);
+    void join_live(int64_t poll);
+    void join_script(int64_t poll);
+    void add_motion(int64_t poll, int dx, int dy);
+
+    struct press_codes {
+        int key;
+        uint8_t codes[2];
+        int length;
+    };
+    press_codes pending_[pending_size] = {};
+    int pending_count_ = 0;
+    double pending_x_ = 0, pending_y_ = 0;
+
+    keyboard::buffer buffer_;
+    int count_x_ = 0, count_y_ = 0; // the driver's counters, 16 bits that wrap
+    int64_t polls_ = 0;
+    uint32_t time_ = 0;
+    bool no_mouse_ = false;
+    history log_;
+
+    history script_;
+    history::reader script_at_{script_};
+    int64_t script_polls_ = 0;
+    bool playing_ = false;
+};
+
+} // namespace input
