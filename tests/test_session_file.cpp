@@ -155,4 +155,60 @@ TEST(SessionFileWriter, ReadsBackAsTheSameRun)
             << i;
 }
 
+// What a window program makes of a session file: "error" with the message, or the run.
+std::string window_reads(const std::string &path, const std::string &program)
+{
+    std::vector<argument> args;
+    std::string error;
+    session_file::log run;
+    if (!expand({"@" + path}, &args, &error) || !session_file::read_run(args, program, &run, &error))
+        return "error " + error;
+    std::string s = "time " + std::to_string(run.time) + " polls " + std::to_string(run.polls) +
+                    (run.no_mouse ? " no-mouse" : "");
+    for (const session_file::key_event &k : run.keys)
+        s += " key " + std::to_string(k.poll) + ":" + std::to_string(k.code);
+    for (const session_file::mouse_event &m : run.motion)
+        s += " mouse " + std::to_string(m.poll) + ":" + std::to_string(m.dx) + ":" + std::to_string(m.dy);
+    return s;
+}
+
+TEST(SessionFileWindow, TakesOnlyItsOwnProgramAndTheLinesOfARun)
+{
+    static const struct {
+        const char *what, *text, *expected; // expected: the run, or ":LINE: message" after the file
+    } cases[] = {
+        {"a window's session", "# ballsim 1.1.0 session\nduo2d\n--time 1766381234\n--key 412:13\n--key 3:esc\n"
+                               "--mouse 500:3:-2\n--polls 9000\n",
+         "time 1766381234 polls 9000 key 3:27 key 412:13 mouse 500:3:-2"},
+        {"no --polls: the recorder's default", "duo2d\n--no-mouse\n--key 2:a --key 2:B\n",
+         "time 0 polls 100000 no-mouse key 2:97 key 2:66"},
+        {"a later value stands", "duo2d\n--time 5\n--polls 7\n--time 6\n", "time 6 polls 7"},
+        {"no program", "--time 5\nduo2d\n", ":1: no program before '--time'"},
+        {"another program", "# x\nswarm2d\n--time 5\n", ":2: a session of 'swarm2d': duo2d plays only its own"},
+        {"two programs", "duo2d\nduo2d\n", ":2: one program only"},
+        {"a recorder output", "duo2d\n--trace out.txt\n", ":2: '--trace' is not for a window"},
+        {"an unknown option", "duo2d\n\n--frob 3\n", ":3: '--frob' is not for a window"},
+        {"a malformed key", "duo2d\n--key 1:xyz\n", ":2: bad --key '1:xyz'"},
+        {"a key at poll 0", "duo2d\n--key 0:13\n", ":2: bad --key '0:13'"},
+        {"a malformed motion", "duo2d\n--mouse 5:1\n", ":2: bad --mouse '5:1'"},
+        {"motion out of range", "duo2d\n--mouse 5:1:40000\n", ":2: bad --mouse '5:1:40000'"},
+        {"a truncated line", "duo2d\n--time 5\n--polls", ":3: --polls needs a number"},
+        {"a key cut short", "duo2d\n--key", ":2: --key needs P:CODE"},
+        {"a value on the next line", "duo2d\n--mouse\n1:2:3\n", ":2: --mouse needs P:DX:DY"},
+        {"a negative time", "duo2d\n--time -1\n", ":2: bad --time '-1'"},
+        {"a stray word", "duo2d\n--polls 5 6\n", ":2: one program only: 'duo2d' and '6'"},
+    };
+    for (const auto &c : cases) {
+        const std::string path = written("window.session", c.text);
+        std::string got = window_reads(path, "duo2d");
+        std::remove(path.c_str());
+        if (c.expected[0] != ':') {
+            EXPECT_EQ(got, c.expected) << c.what;
+            continue;
+        }
+        EXPECT_EQ(got.rfind("error " + path + c.expected, 0), 0u) << c.what << ": " << got;
+        EXPECT_EQ(got.find('\n'), std::string::npos) << c.what << ": more than one line";
+    }
+}
+
 } // namespace

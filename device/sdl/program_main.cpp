@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
-// The command line of a windowed program: --help and --version, and nothing else yet.
+// The command line of a windowed program: --help, --version, a session to replay as
+// @FILE and --session FILE to keep the run's session in. Everything is read and the
+// output checked before the window opens.
 #include "device/sdl/program_main.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "core/version.h"
+#include "device/common/message.h"
+#include "device/common/safe_output.h"
+#include "device/common/session_file.h"
 
 namespace sdl_backend {
 
@@ -26,26 +33,59 @@ int print(const program_entry &program, request what)
     return 2;
 }
 
+int refuse(const program_entry &program, const std::string &why)
+{
+    std::fprintf(stderr, "%s: %s\n", program.name, why.c_str());
+    return 2;
+}
+
 } // namespace
 
 int program_main(int argc, char **argv, const program_entry &program)
 {
     // Every argument is checked before any is acted on; the first request stands.
     request what = request::run;
+    std::vector<session_file::argument> from_files;
+    bool replay = false;
+    std::string session_name;
+    std::string error;
     for (int i = 1; i < argc; ++i) {
-        request asked = std::strcmp(argv[i], "--help") == 0      ? request::help
-                        : std::strcmp(argv[i], "--version") == 0 ? request::version
-                                                                 : request::run;
-        if (asked == request::run) {
-            std::fprintf(stderr, "%s: unknown argument '%s'; %s --help lists what it takes\n", program.name, argv[i],
-                         program.name);
-            return 2;
+        const std::string arg = argv[i];
+        if (arg.size() > 1 && arg[0] == '@') {
+            const char *one[] = {argv[0], argv[i]};
+            size_t before = from_files.size();
+            std::vector<session_file::argument> read;
+            if (!session_file::expand(2, one, &read, &error))
+                return refuse(program, error);
+            if (read.empty())
+                return refuse(program, message::quoted(arg.substr(1)) + ": no program in the session: a session of " +
+                                           program.name + " begins with " + program.name);
+            from_files.insert(from_files.begin() + static_cast<long>(before), read.begin(), read.end());
+            replay = true;
+            continue;
         }
+        if (arg == "--session") {
+            if (i + 1 == argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0)
+                return refuse(program, "--session needs a file name");
+            session_name = argv[++i];
+            continue;
+        }
+        request asked = arg == "--help" ? request::help : arg == "--version" ? request::version : request::run;
+        if (asked == request::run)
+            return refuse(program, "unknown argument " + message::quoted(arg) + "; " + program.name +
+                                       " --help lists what it takes");
         if (what == request::run)
             what = asked;
     }
+    session_file::log run;
+    if (replay && !session_file::read_run(from_files, program.name, &run, &error))
+        return refuse(program, error);
     if (what != request::run)
         return print(program, what);
+
+    output::file session("--session", session_name);
+    if (!session_name.empty() && !session.check(&error))
+        return refuse(program, error);
     return program.main();
 }
 

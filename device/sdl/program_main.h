@@ -11,8 +11,10 @@ struct program_entry {
 };
 
 // called by each windowed executable's main: --help and --version print and return 0
-// without opening a window, any other argument is a one-line error and status 2;
-// with no arguments the program runs and its status is returned
+// without opening a window; @FILE plays the session in FILE, which must be one of this
+// program, and --session FILE writes the run's session to FILE when the program ends.
+// A bad argument, session or output is a one-line error and status 2 before the window
+// opens. Otherwise the program runs and its status is returned.
 int program_main(int argc, char **argv, const program_entry &program);
 
 } // namespace sdl_backend

@@ -30,8 +30,21 @@ run() {
     status=$?
 }
 
+printf 'duo2d\n--time 5\n--key 3:esc\n--polls 9\n' >"$work/good.session"
+printf 'swarm2d\n--time 5\n' >"$work/other.session"
+printf 'duo2d\n--time 5\n--trace out.txt\n' >"$work/bad.session"
+
 # ARGS | STATUS | what standard output starts with ("" for nothing) | lines on standard error
 cases=(
+    "--help @$work/good.session | 0 | Usage: duo2d [OPTION] | 0"
+    "@$work/missing.session | 2 |  | 1"
+    "@$work | 2 |  | 1"
+    "@$work/other.session | 2 |  | 1"
+    "@$work/bad.session --help | 2 |  | 1"
+    "--session | 2 |  | 1"
+    "--session --help | 2 |  | 1"
+    "--session $work/none/x.session | 2 |  | 1"
+    "@$work/good.session --session $work | 2 |  | 1"
     "--version | 0 | duo2d $version | 0"
     "--help | 0 | Usage: duo2d [OPTION] | 0"
     "--version --help | 0 | duo2d $version | 0"
@@ -61,6 +74,12 @@ for row in "${cases[@]}"; do
 done
 run duo2d --bogus
 grep -q -- "--bogus" "$work/err" || fail "the error does not name the argument: $(cat "$work/err")"
+
+run duo2d "@$work/bad.session"
+grep -qF "$work/bad.session:3: '--trace'" "$work/err" || fail "the error does not name the file and line: $(cat "$work/err")"
+# A good session gets as far as the screen, which cannot be opened here.
+run duo2d "@$work/good.session" --session "$work/kept.session"
+[ "$status" = 255 ] || fail "duo2d @good.session without a display: status $status, expected 255: $(cat "$work/err")"
 
 # A help or version that cannot be written is not a success.
 env -u DISPLAY "$bin/duo2d" --help >/dev/full 2>"$work/err"
