@@ -14,7 +14,16 @@ struct stop {
 
 using entry_point = int (*)();
 
-// The program's own status when it returns, or that of the stop that ended it.
-int run(entry_point entry);
+// The program's own status when it returns, or that of the stop that ended it. Inline, so
+// that it is built where it is called: only the callers are built to catch exceptions in
+// the browser build, where the programs are not.
+inline int run(entry_point entry)
+{
+    try {
+        return entry();
+    } catch (const stop &s) {
+        return s.status;
+    }
+}
 
 } // namespace core
