@@ -1,0 +1,67 @@
+// SPDX-License-Identifier: MIT
+#include "device/common/reruns.h"
+
+namespace input {
+
+void reruns::restart()
+{
+    restart_ = true;
+    target_ = -1;
+    rerun_due_ = false;
+}
+
+bool reruns::step_back(int64_t frame)
+{
+    if (restart_)
+        return false;
+    if (target_ < 0) {
+        if (frame <= 0)
+            return false;
+        target_ = frame - 1;
+        rerun_due_ = true;
+        return true;
+    }
+    // Presses that come while a step back runs move its frame: still one run.
+    if (target_ == 0)
+        return false;
+    --target_;
+    return true;
+}
+
+bool reruns::stop_here(int64_t polls)
+{
+    // An unseen run that went past its frame, when presses moved it back, starts again.
+    if (restart_ || rerun_due_ || (target_ >= 0 && polls > target_))
+        stopped_ = true;
+    return stopped_;
+}
+
+reruns::next_run reruns::next()
+{
+    stopped_ = false;
+    rerun_due_ = false;
+    if (restart_) {
+        restart_ = false;
+        pause_at_ = -1;
+        return next_run::live;
+    }
+    return next_run::again;
+}
+
+bool reruns::reached(int64_t polls)
+{
+    if (target_ < 0 || rerun_due_ || polls != target_)
+        return false;
+    target_ = -1;
+    return true;
+}
+
+bool reruns::replay_ends(int64_t polls)
+{
+    if (pause_at_ < 0 || polls != pause_at_)
+        return false;
+    pause_at_ = -1;
+    return true;
+}
+
+} // namespace input

@@ -1,0 +1,122 @@
+// SPDX-License-Identifier: MIT
+// The runs of one window: a restart, a step back run unseen to the frame before, presses
+// that come faster than a run collapsing into one, and the pause at a replay's end.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "device/common/reruns.h"
+
+namespace {
+
+using input::reruns;
+
+// Polls an unseen run from its start until it reaches its frame or is to stop; the polls
+// answered when it did. limit guards a run that would never reach it.
+int64_t run_unseen(reruns &r, int64_t limit = 1000)
+{
+    for (int64_t polls = 0; polls < limit; ++polls) {
+        if (r.stop_here(polls))
+            return -polls - 1;
+        if (r.reached(polls))
+            return polls;
+    }
+    return -1;
+}
+
+TEST(Reruns, RestartStopsAtTheNextPollAndBeginsLive)
+{
+    reruns r;
+    EXPECT_FALSE(r.stop_here(40));
+    r.restart();
+    EXPECT_FALSE(r.step_back(40)) << "a step back while a restart is due";
+    EXPECT_TRUE(r.stop_here(41));
+    EXPECT_TRUE(r.stopped());
+    EXPECT_EQ(r.next(), reruns::next_run::live);
+    EXPECT_FALSE(r.stopped());
+    EXPECT_FALSE(r.unseen());
+    EXPECT_FALSE(r.stop_here(1));
+}
+
+TEST(Reruns, StepBackRunsUnseenToTheFrameBefore)
+{
+    reruns r;
+    EXPECT_FALSE(r.step_back(0)) << "frame 0 has nothing before it";
+    EXPECT_FALSE(r.stop_here(0));
+
+    ASSERT_TRUE(r.step_back(10));
+    EXPECT_FALSE(r.unseen()) << "unseen before the run has stopped";
+    EXPECT_TRUE(r.stop_here(10));
+    EXPECT_EQ(r.next(), reruns::next_run::again);
+    EXPECT_TRUE(r.unseen());
+    EXPECT_EQ(run_unseen(r), 9);
+    EXPECT_FALSE(r.unseen());
+
+    // Back to frame 0, one frame a press, and no further.
+    for (int64_t frame = 9; frame > 0; --frame) {
+        ASSERT_TRUE(r.step_back(frame));
+        ASSERT_TRUE(r.stop_here(frame));
+        r.next();
+        ASSERT_EQ(run_unseen(r), frame - 1);
+    }
+    EXPECT_FALSE(r.step_back(0));
+    EXPECT_FALSE(r.stop_here(0));
+}
+
+TEST(Reruns, PressesDuringAnUnseenRunCollapseIntoOne)
+{
+    reruns r;
+    r.step_back(500);
+    r.stop_here(500);
+    r.next();
+    // Three more presses while the run is at poll 100: it goes on, to 496.
+    for (int64_t polls = 0; polls < 100; ++polls)
+        ASSERT_FALSE(r.stop_here(polls) || r.reached(polls));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(r.step_back(500));
+    EXPECT_EQ(run_unseen(r), 496);
+
+    // Presses that take the frame below where the run already is: it starts again once.
+    r.step_back(496);
+    r.stop_here(496);
+    r.next();
+    for (int64_t polls = 0; polls < 300; ++polls)
+        ASSERT_FALSE(r.stop_here(polls) || r.reached(polls));
+    for (int i = 0; i < 250; ++i)
+        r.step_back(496);
+    EXPECT_TRUE(r.stop_here(300));
+    EXPECT_EQ(r.next(), reruns::next_run::again);
+    EXPECT_EQ(run_unseen(r), 245);
+
+    // Far more presses than frames: frame 0, and no run past it.
+    r.step_back(245);
+    r.stop_here(245);
+    r.next();
+    int taken = 0;
+    for (int i = 0; i < 1000; ++i)
+        taken += r.step_back(245) ? 1 : 0;
+    EXPECT_EQ(taken, 244);
+    EXPECT_EQ(run_unseen(r), 0);
+}
+
+TEST(Reruns, AReplayPausesAtItsEndOnceAndARestartForgetsIt)
+{
+    reruns r;
+    r.pause_at(300);
+    EXPECT_FALSE(r.replay_ends(299));
+    // A step back before the end keeps it: the run plays the same session again.
+    r.step_back(120);
+    r.stop_here(120);
+    EXPECT_EQ(r.next(), reruns::next_run::again);
+    EXPECT_EQ(run_unseen(r), 119);
+    EXPECT_TRUE(r.replay_ends(300));
+    EXPECT_FALSE(r.replay_ends(300));
+
+    r.pause_at(50);
+    r.restart();
+    r.stop_here(20);
+    r.next();
+    EXPECT_FALSE(r.replay_ends(50)) << "a new run paused where the replay would have";
+}
+
+} // namespace
