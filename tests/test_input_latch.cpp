@@ -89,7 +89,7 @@ TEST(InputLatch, KeysBetweenPollsJoinWhenAPollReturnsAndAreLoggedAtTheNext)
     EXPECT_EQ(run.keys.back().code, 'a');
 }
 
-TEST(InputLatch, HeldKeyRepeatsAtThePollItJoinsAndMotionJoinsWhole)
+TEST(InputLatch, HeldKeyRepeatsAtThePollThatFindsNoneOfItsCodesAndMotionJoinsWhole)
 {
     input::latch in;
     in.start_live(0);
@@ -103,12 +103,17 @@ TEST(InputLatch, HeldKeyRepeatsAtThePollItJoinsAndMotionJoinsWhole)
     in.move(0.5, -0.75);
     EXPECT_TRUE(in.poll()); // poll 2: the pair still waits, so no repeat; motion 1, -1
     EXPECT_EQ(drain(in), (std::vector<int>{0, 77}));
-    in.poll(); // poll 3: none of its codes waits, so it repeats
+    EXPECT_TRUE(in.poll()) << "poll 3 finds none of the held key's codes: it should repeat there";
     in.release(right_arrow);
     EXPECT_TRUE(in.poll());
     EXPECT_EQ(drain(in), (std::vector<int>{0, 77}));
-    in.poll();
     EXPECT_FALSE(in.poll()) << "a released key went on repeating";
+    // Pressed and let go between two polls: its codes come once, and it does not repeat.
+    in.press(letter_a, code_a, 1);
+    in.release(letter_a);
+    in.poll();
+    EXPECT_EQ(drain(in), (std::vector<int>{'a'}));
+    EXPECT_FALSE(in.poll());
 
     // The counters add in 16 bits and wrap, as the recorder's do, and a huge motion is
     // spread over polls in pieces that a session line can hold.
@@ -120,12 +125,22 @@ TEST(InputLatch, HeldKeyRepeatsAtThePollItJoinsAndMotionJoinsWhole)
     EXPECT_EQ(dy, -1);
 
     session_file::log run = in.session("table3d");
-    EXPECT_EQ(keys_of(in), "2:0 2:77 4:0 4:77");
+    EXPECT_EQ(keys_of(in), "2:0 2:77 3:0 3:77 7:97");
     ASSERT_EQ(run.motion.size(), 4u);
     EXPECT_TRUE(run.motion[0].poll == 2 && run.motion[0].dx == 2 && run.motion[0].dy == -1);
     EXPECT_TRUE(run.motion[1].poll == 3 && run.motion[1].dx == 1 && run.motion[1].dy == -1);
-    EXPECT_TRUE(run.motion[2].poll == 8 && run.motion[2].dx == 32767 && run.motion[2].dy == 0);
-    EXPECT_TRUE(run.motion[3].poll == 9 && run.motion[3].dx == 40000 - 32767);
+    EXPECT_TRUE(run.motion[2].poll == 9 && run.motion[2].dx == 32767 && run.motion[2].dy == 0);
+    EXPECT_TRUE(run.motion[3].poll == 10 && run.motion[3].dx == 40000 - 32767);
+
+    // table3d's power loop: a held key read after each poll that finds it gives a code at
+    // every poll, from the one after the press joined.
+    const uint8_t space[] = {32};
+    in.press(57, space, 1);
+    in.poll();
+    for (int i = 0; i < 10; ++i) {
+        ASSERT_TRUE(in.poll()) << "the held key gave nothing at its poll " << i + 1;
+        EXPECT_EQ(in.take(), 32);
+    }
 }
 
 TEST(InputLatch, AReplayIgnoresLiveInputUntilItsLastPollThenGoesOnLive)

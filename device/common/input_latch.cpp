@@ -21,26 +21,42 @@ int take_whole(double *counts)
 
 } // namespace
 
-void latch::put(int key, const uint8_t *codes, int length)
+void latch::queue(int key, const uint8_t *codes, int length, bool hold)
 {
-    if (playing_ || length <= 0 || length > 2 || pending_count_ == pending_size)
+    if (playing_ || length < 0 || length > 2 || pending_count_ == pending_size)
         return;
-    press_codes &p = pending_[pending_count_++];
+    pending_input &p = pending_[pending_count_++];
     p.key = key;
     p.length = length;
+    p.hold = hold;
     for (int i = 0; i < length; ++i)
         p.codes[i] = codes[i];
 }
 
-void latch::hold(int key, const uint8_t *codes, int length)
+void latch::put(int key, const uint8_t *codes, int length)
 {
-    if (!playing_)
-        buffer_.hold(key, codes, length);
+    if (length > 0)
+        queue(key, codes, length, false);
 }
 
-void latch::release(int key) { buffer_.release(key); }
+void latch::hold(int key, const uint8_t *codes, int length) { queue(key, codes, length, true); }
 
-void latch::release_all() { buffer_.release_all(); }
+// A key that went up repeats no more from now on, and a hold of it still waiting is void.
+void latch::release(int key)
+{
+    buffer_.release(key);
+    for (int i = 0; i < pending_count_; ++i)
+        if (pending_[i].hold && pending_[i].key == key)
+            pending_[i].length = -1;
+}
+
+void latch::release_all()
+{
+    buffer_.release_all();
+    for (int i = 0; i < pending_count_; ++i)
+        if (pending_[i].hold)
+            pending_[i].length = -1;
+}
 
 void latch::move(double dx, double dy)
 {
@@ -94,6 +110,11 @@ void latch::start()
 bool latch::poll()
 {
     ++polls_;
+    // The codes the last poll found have been taken by now: a held key repeats if none waits.
+    uint8_t repeated[2];
+    int n = buffer_.repeat(repeated);
+    for (int i = 0; i < n; ++i)
+        log_.key(polls_, repeated[i]);
     bool answer = buffer_.waiting();
     join(polls_ + 1);
     return answer;
@@ -131,10 +152,6 @@ void latch::join(int64_t poll)
         join_script(poll);
     else
         join_live(poll);
-    uint8_t repeated[2];
-    int n = buffer_.repeat(repeated);
-    for (int i = 0; i < n; ++i)
-        log_.key(poll, repeated[i]);
 }
 
 void latch::add_motion(int64_t poll, int dx, int dy)
@@ -148,8 +165,10 @@ void latch::add_motion(int64_t poll, int dx, int dy)
 void latch::join_live(int64_t poll)
 {
     for (int i = 0; i < pending_count_; ++i) {
-        const press_codes &p = pending_[i];
-        if (buffer_.put(p.key, p.codes, p.length))
+        const pending_input &p = pending_[i];
+        if (p.hold && p.length >= 0)
+            buffer_.hold(p.key, p.codes, p.length);
+        else if (!p.hold && buffer_.put(p.key, p.codes, p.length))
             for (int c = 0; c < p.length; ++c)
                 log_.key(poll, p.codes[c]);
     }

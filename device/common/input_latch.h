@@ -3,9 +3,10 @@
 // motion arrive whenever the backend's events come; they wait here and join the 16-code
 // key buffer and the mouse driver's motion counters together when a keyboard poll
 // returns, as arriving just before the next poll, the way the recorder's scripted input
-// arrives. What joined is kept in the run's history by poll, so the run can be written as
-// a session and made again; a run can instead play a script up to its last poll, with the
-// live input ignored until then.
+// arrives. The typematic repeats a held key at the start of a poll, once the program has
+// taken the codes the last poll found, as arriving at that poll. What joined is kept in
+// the run's history by poll, so the run can be written as a session and made again; a
+// run can instead play a script up to its last poll, with the live input ignored.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,9 @@ public:
     latch(const latch &) = delete; // the script's reader points into it
     latch &operator=(const latch &) = delete;
 
-    // From the backend's events, at any time; dropped while a script plays.
-    // The meanings are keyboard::buffer's, the codes joining at the next poll.
+    // From the backend's events, at any time; dropped while a script plays. The meanings
+    // are keyboard::buffer's: codes and holds take effect when the next poll returns, a
+    // release at once.
     void put(int key, const uint8_t *codes, int length);
     void hold(int key, const uint8_t *codes, int length);
     void press(int key, const uint8_t *codes, int length)
@@ -42,8 +44,9 @@ public:
     void start_replay(const session_file::log &run); // run's input up to its polls, then live
     void start_again(); // this run's input so far, and any of its script still to play
 
-    // At each keyboard poll, once it may be answered: whether a code waits; then what
-    // arrived since the last poll joins, logged as arriving at the next.
+    // At each keyboard poll, once it may be answered: the held key repeats if none of its
+    // codes waits, the answer is whether a code waits, then what arrived since the last
+    // poll joins, logged as arriving at the next.
     bool poll();
     bool waiting() const { return buffer_.waiting(); }
     int take() { return buffer_.take(); }
@@ -60,8 +63,9 @@ public:
     // The run so far as a session file holds it; allocates, so only for writing one.
     session_file::log session(const std::string &program) const;
 
-    // More than 16 codes never join at one poll: presses past this many are dropped.
-    static constexpr int pending_size = 2 * keyboard::buffer_size;
+    // A press is a put and a hold, and no more than 16 codes join at one poll: presses
+    // past this many between two polls are dropped.
+    static constexpr int pending_size = 4 * keyboard::buffer_size;
 
 private:
     void start();
@@ -70,12 +74,15 @@ private:
     void join_script(int64_t poll);
     void add_motion(int64_t poll, int dx, int dy);
 
-    struct press_codes {
+    struct pending_input {
         int key;
         uint8_t codes[2];
         int length;
+        bool hold; // a hold, or else a put
     };
-    press_codes pending_[pending_size] = {};
+    void queue(int key, const uint8_t *codes, int length, bool hold);
+
+    pending_input pending_[pending_size] = {};
     int pending_count_ = 0;
     double pending_x_ = 0, pending_y_ = 0;
 
