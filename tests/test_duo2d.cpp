@@ -9,7 +9,7 @@
 #include "core/device.h"
 #include "core/koule.h"
 #include "device/record/recorder.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace duo2d {
 int inarea(planar::koule a, planar::koule b);

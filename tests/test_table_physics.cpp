@@ -10,7 +10,7 @@
 #include "device/record/recorder.h"
 #include "table/physics.h"
 #include "tests/expect3.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace {
 

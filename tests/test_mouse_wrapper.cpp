@@ -9,7 +9,7 @@
 #include "core/device.h"
 #include "device/record/recorder.h"
 #include "table/mouse.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace {
 
