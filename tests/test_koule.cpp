@@ -1,12 +1,10 @@
 // The ball record: constructors, the move by one frame, the outline.
 #include <gtest/gtest.h>
 
-#include <cstdint>
 #include <string>
 
-#include "core/device.h"
 #include "core/koule.h"
-#include "device/record/recorder.h"
+#include "tests/traced.h"
 
 namespace {
 
@@ -59,19 +57,13 @@ TEST(Koule, MoveIsTheCorrectlyRoundedSum)
 
 TEST(Koule, PaintAndEraseTruncateTowardZero)
 {
-    static spatial::koule ball(bod{10.9f, -0.5f, 3.0f}, vektor{0, 0, 0}, 1.0f, 19.5f);
-    static planar::koule flat(-0.99f, 479.99f, 0, 0, 1.0f, 0.5f);
-    record::options o;
-    std::string t = record::trace_entry(
-        [] {
-            int16_t d = 0, m = 0;
-            dev::initgraph(&d, &m, "../bgi");
-            ball.paint();
-            ball.erase();
-            flat.paint();
-            return 0;
-        },
-        o);
+    spatial::koule ball(bod{10.9f, -0.5f, 3.0f}, vektor{0, 0, 0}, 1.0f, 19.5f);
+    planar::koule flat(-0.99f, 479.99f, 0, 0, 1.0f, 0.5f);
+    std::string t = traced_on_screen([&] {
+        ball.paint();
+        ball.erase();
+        flat.paint();
+    });
     EXPECT_EQ(t, "initgraph 0 0 ../bgi\nsetcolor 15\ncircle 10 0 19\nsetcolor 0\ncircle 10 0 19\n"
                  "setcolor 15\ncircle 0 479 0\n");
 }
