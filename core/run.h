@@ -12,12 +12,10 @@ struct stop {
     int status;
 };
 
-using entry_point = int (*)();
-
-// The program's own status when it returns, or that of the stop that ended it. Inline, so
-// that it is built where it is called: only the callers are built to catch exceptions in
-// the browser build, where the programs are not.
-inline int run(entry_point entry)
+// The program's own status when it returns, or that of the stop that ended it. In the
+// header, so that it is built where it is called: in the browser build only the callers
+// are built to catch exceptions, the programs are not.
+template <class entry_point> int run(const entry_point &entry)
 {
     try {
         return entry();

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "core/run.h"
 #include "device/common/session_file.h"
 
 namespace record {
@@ -37,12 +36,8 @@ struct options {
     request what = request::run;
 };
 
-<<<<<<< HEAD
-using entry_point = core::entry_point;
-=======
 // A program's main, or any routine a test runs in its place; empty for none.
 using entry_point = std::function<int()>;
->>>>>>> main
 
 // Reads the command line (argv[0] is the recorder itself), session files in place of
 // their @FILE. On a bad option returns false with a one-line message in *error, which
