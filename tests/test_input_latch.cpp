@@ -13,6 +13,7 @@
 #include "device/common/history.h"
 #include "device/common/input_latch.h"
 #include "device/record/recorder.h"
+#include "tests/allocation_counter.h"
 
 namespace {
 
@@ -277,6 +278,29 @@ TEST(InputLatch, ARunThroughTheLatchIsTheRecordersRunOfItsSession)
     ASSERT_EQ(recorded.size(), live.size());
     for (size_t i = 0; i < live.size(); ++i)
         ASSERT_EQ(recorded[i], live[i]) << "frame " << i + 1;
+}
+
+TEST(InputLatch, ALiveRunAllocatesNothingAsItGoes)
+{
+    // A key held all the way (a code at every other poll) and motion at every poll: runs
+    // of different lengths allocate the same, and the history grows only past its room.
+    auto count = [](int polls) {
+        input::latch in;
+        long before = allocation_counter::count();
+        in.start_live(5);
+        const uint8_t space[] = {32};
+        in.press(57, space, 1);
+        for (int i = 0; i < polls; ++i) {
+            in.move(1.5, -0.5);
+            int dx = 0, dy = 0;
+            in.motion(&dx, &dy);
+            if (in.poll())
+                in.take();
+        }
+        return allocation_counter::count() - before;
+    };
+    long short_run = count(500);
+    EXPECT_EQ(count(5000), short_run);
 }
 
 TEST(History, PacksKeysInTwoBytesAndReadsBackWhatWasAdded)
