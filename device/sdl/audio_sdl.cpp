@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/session_sdl.h"
 
 namespace {
 
@@ -117,7 +118,7 @@ namespace platform {
 void tone(unsigned hz)
 {
     finish_tone();
-    if (!open_device())
+    if (session_sdl::unseen() || !open_device()) // a run going again unseen is silent too
         return;
     sounding = true;
     tone_hz = hz;

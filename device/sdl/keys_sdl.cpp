@@ -1,23 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The keyboard: a buffer of 16 codes filled from key presses as the PC's was, and a
-// typematic, independent of the desktop's, that gives a held key one new code per poll that
-// finds none of its codes left.
+// The keyboard: key presses into the input latch, which hands them to the PC's buffer of
+// 16 codes at the program's polls, with a typematic, independent of the desktop's, that
+// gives a held key one new code per poll that finds none of its codes left. The viewer's
+// and the sessions' keys are taken before any of this.
 #include "core/platform.h"
 
 #include <cstdint>
 #include <iterator>
 
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/session_sdl.h"
 
 namespace {
 
-constexpr int buffer_size = 16;
 constexpr double wait_slice = 0.004; // sleep between pumps while waiting for a key
-
-struct code {
-    uint8_t value;
-    SDL_Scancode key; // the key whose press made it
-};
 
 struct named_key {
     SDL_Keycode sym;
@@ -44,44 +40,8 @@ constexpr named_key control_keys[] = {
     {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
 };
 
-code ring[buffer_size];
-int head = 0, count = 0;
-
-SDL_Scancode held = SDL_SCANCODE_UNKNOWN; // the last key pressed, while it stays down
-uint8_t held_codes[2];
-int held_length = 0;                      // 0 while its codes are not known
+SDL_Scancode held = SDL_SCANCODE_UNKNOWN;     // the last key pressed, while it stays down
 SDL_Scancode text_key = SDL_SCANCODE_UNKNOWN; // the press whose character is still to come
-
-// A key's codes go in whole or not at all.
-void put(SDL_Scancode key, const uint8_t *values, int length)
-{
-    if (count + length > buffer_size)
-        return;
-    for (int i = 0; i < length; ++i)
-        ring[(head + count++) % buffer_size] = code{values[i], key};
-}
-
-bool buffered(SDL_Scancode key)
-{
-    for (int i = 0; i < count; ++i)
-        if (ring[(head + i) % buffer_size].key == key)
-            return true;
-    return false;
-}
-
-void repeat_held()
-{
-    if (held_length > 0 && !buffered(held))
-        put(held, held_codes, held_length);
-}
-
-int take()
-{
-    int value = ring[head].value;
-    head = (head + 1) % buffer_size;
-    --count;
-    return value;
-}
 
 bool is_modifier(SDL_Scancode key)
 {
@@ -125,10 +85,11 @@ void pressed(const SDL_KeyboardEvent &event)
     if (event.repeat || is_modifier(event.keysym.scancode))
         return;
     held = event.keysym.scancode;
-    held_length = codes_of(event.keysym, held_codes);
-    if (held_length > 0)
-        put(held, held_codes, held_length);
-    else
+    uint8_t codes[2];
+    int length = codes_of(event.keysym, codes);
+    // Without codes of its own the key still ends the repeat of the one before.
+    session_sdl::input().press(held, codes, length);
+    if (length == 0)
         text_key = held;
 }
 
@@ -152,13 +113,11 @@ void typed(const char *text)
         if (c < 32 || c == 127 || c > 255)
             continue;
         last = static_cast<uint8_t>(c);
-        put(key, &last, 1);
+        session_sdl::input().put(key, &last, 1);
         ++characters;
     }
-    if (key == held && characters == 1) {
-        held_codes[0] = last;
-        held_length = 1;
-    }
+    if (key == held && characters == 1)
+        session_sdl::input().hold(key, &last, 1);
 }
 
 } // namespace
@@ -172,15 +131,15 @@ void key_event(const SDL_Event &event)
     else if (event.type == SDL_TEXTINPUT)
         typed(event.text.text);
     else if (event.type == SDL_KEYUP && event.key.keysym.scancode == held) {
+        session_sdl::input().release(held);
         held = SDL_SCANCODE_UNKNOWN;
-        held_length = 0;
     }
 }
 
 void keys_focus_lost()
 {
+    session_sdl::input().release_all();
     held = SDL_SCANCODE_UNKNOWN;
-    held_length = 0;
     text_key = SDL_SCANCODE_UNKNOWN;
 }
 
@@ -190,24 +149,30 @@ namespace platform {
 
 int key_waiting()
 {
-    sdl_backend::pump();
-    repeat_held();
-    return count > 0 ? 1 : 0;
+    if (!session_sdl::unseen() || session_sdl::events_due())
+        sdl_backend::pump();
+    session_sdl::at_poll();
+    return session_sdl::input().poll() ? 1 : 0;
 }
 
+// Keys join only at polls, and every program polls before it reads: a read with no code
+// waiting can only wait for the window to close.
 int read_key()
 {
-    while (!key_waiting())
+    input::latch &in = session_sdl::input();
+    while (!in.waiting()) {
+        sdl_backend::pump();
         sdl_backend::nap(wait_slice);
-    return take();
+    }
+    return in.take();
 }
 
 // A key still held gives no more codes: only a new press does.
 void reset_input()
 {
-    head = count = 0;
-    sdl_backend::keys_focus_lost();
-    sdl_backend::mouse_clear_motion();
+    session_sdl::input().clear();
+    held = SDL_SCANCODE_UNKNOWN;
+    text_key = SDL_SCANCODE_UNKNOWN;
 }
 
 } // namespace platform

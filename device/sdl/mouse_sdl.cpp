@@ -1,27 +1,20 @@
 // SPDX-License-Identifier: MIT
 // The mouse driver on the window's pointer: position in page pixels, three buttons,
-// and motion counters in the driver's units, one per pixel across and two per pixel down.
+// and motion counters in the driver's units, one per pixel across and two per pixel down,
+// which the input latch fills at the program's polls.
 #include "core/platform.h"
 
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/session_sdl.h"
 
 namespace {
 
 bool hidden = false;
-double counts_x = 0, counts_y = 0; // motion since the last reading, with the fractions kept
 
 bool focused()
 {
     SDL_Window *w = sdl_backend::window();
     return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS);
-}
-
-// Whole counts toward zero; the remainder waits for the next reading.
-int take_whole(double *counts)
-{
-    int whole = static_cast<int>(*counts);
-    *counts -= whole;
-    return whole;
 }
 
 } // namespace
@@ -34,8 +27,7 @@ void mouse_event(const SDL_Event &event)
         return;
     double across = 1, down = 1;
     page_per_point(&across, &down);
-    counts_x += event.motion.xrel * across;
-    counts_y += event.motion.yrel * down * 2;
+    session_sdl::input().move(event.motion.xrel * across, event.motion.yrel * down * 2);
 }
 
 // A hidden pointer holds the mouse in relative mode, so that motion keeps counting at
@@ -46,19 +38,14 @@ void mouse_focus(bool gained)
         SDL_SetRelativeMouseMode(gained ? SDL_TRUE : SDL_FALSE);
 }
 
-void mouse_reset()
-{
-    hidden = false;
-    counts_x = counts_y = 0;
-}
-
-void mouse_clear_motion() { counts_x = counts_y = 0; }
+void mouse_reset() { hidden = false; }
 
 } // namespace sdl_backend
 
 namespace platform {
 
-bool mouse_installed() { return sdl_backend::window() != nullptr; }
+// A session kept without a driver plays without one.
+bool mouse_installed() { return sdl_backend::window() != nullptr && !session_sdl::input().no_mouse(); }
 
 int mouse_buttons() { return 3; }
 
@@ -71,7 +58,8 @@ void mouse_show(bool shown)
 
 void mouse_state(int *x, int *y, int *buttons)
 {
-    sdl_backend::pump();
+    if (!session_sdl::unseen())
+        sdl_backend::pump();
     int wx = 0, wy = 0;
     uint32_t held = SDL_GetMouseState(&wx, &wy);
     sdl_backend::point_to_page(wx, wy, x, y);
@@ -81,9 +69,9 @@ void mouse_state(int *x, int *y, int *buttons)
 
 void mouse_motion(int *dx, int *dy)
 {
-    sdl_backend::pump();
-    *dx = take_whole(&counts_x);
-    *dy = take_whole(&counts_y);
+    if (!session_sdl::unseen())
+        sdl_backend::pump();
+    session_sdl::input().motion(dx, dy);
 }
 
 } // namespace platform

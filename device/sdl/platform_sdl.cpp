@@ -8,12 +8,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <thread>
 
 #include "core/canvas.h"
 #include "device/sdl/compositor.h"
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/session_sdl.h"
 
 namespace {
 
@@ -80,8 +80,10 @@ void shut_down()
     SDL_Quit();
 }
 
+// The run ends where it stands and the program with it, its session written.
 [[noreturn]] void window_closed()
 {
+    session_sdl::end_run(0);
     std::fflush(stdout);
     shut_down();
     std::exit(0);
@@ -217,6 +219,8 @@ void pump()
                     ask_fullscreen();
                 break;
             }
+            if (session_sdl::key(event.key))
+                break;
             key_event(event);
             break;
         case SDL_KEYUP:
@@ -267,12 +271,23 @@ void point_to_page(int wx, int wy, int *px, int *py)
     *py = static_cast<int>(std::clamp(y, 0L, static_cast<long>(g.height - 1)));
 }
 
+void show_visual_page()
+{
+    if (!g.window || !canvas::is_open())
+        return;
+    compositor::show_page(canvas::page(canvas::visual_page()));
+    g.last_shown = now();
+}
+
 } // namespace sdl_backend
 
 namespace platform {
 
 bool open_screen(int width, int height)
 {
+    // A run after a restart or a step back finds the window of the one before.
+    if (g.window && width == g.width && height == g.height)
+        return true;
     if (g.window || width <= 0 || height <= 0 || width > canvas::max_width || height > canvas::max_height)
         return false;
     SDL_SetHint(SDL_HINT_APP_NAME, program_invocation_short_name);
@@ -311,6 +326,11 @@ void present(const uint8_t *pixels, int width, int height)
 {
     if (!g.window || width != g.width || height != g.height)
         return;
+    if (session_sdl::unseen()) {
+        if (session_sdl::events_due())
+            sdl_backend::pump();
+        return;
+    }
     pace();
     compositor::show_page(pixels);
     sdl_backend::pump();
@@ -320,15 +340,22 @@ void fail(int status)
 {
     std::fflush(stdout);
     shut_down();
+    session_sdl::end_run(status);
     std::exit(status);
 }
 
 void pause(unsigned ms)
 {
+    if (session_sdl::unseen()) {
+        if (session_sdl::events_due())
+            sdl_backend::pump();
+        return;
+    }
     uint64_t ticks = SDL_GetPerformanceFrequency() * ms / 1000;
     wait_until(now() + ticks);
 }
 
-uint32_t clock_seconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+// The run's clock reading, taken when it began or kept in the session it plays.
+uint32_t clock_seconds() { return session_sdl::input().time(); }
 
 } // namespace platform

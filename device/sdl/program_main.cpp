@@ -13,6 +13,7 @@
 #include "device/common/message.h"
 #include "device/common/safe_output.h"
 #include "device/common/session_file.h"
+#include "device/sdl/session_sdl.h"
 
 namespace sdl_backend {
 
@@ -86,7 +87,8 @@ int program_main(int argc, char **argv, const program_entry &program)
     output::file session("--session", session_name);
     if (!session_name.empty() && !session.check(&error))
         return refuse(program, error);
-    return program.main();
+    return session_sdl::run(program.name, program.main, replay ? &run : nullptr,
+                            session_name.empty() ? nullptr : &session);
 }
 
 } // namespace sdl_backend

@@ -6,6 +6,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
+#include <cstdint>
+#include <string>
+
 namespace sdl_backend {
 
 // platform_sdl.cpp: the window
@@ -16,6 +19,8 @@ SDL_Window *window();         // null while the screen is closed
 void page_per_point(double *across, double *down);
 // A window position in points, as a page pixel, clamped to the page.
 void point_to_page(int wx, int wy, int *px, int *py);
+// The visual page on view now, after a run that showed nothing.
+void show_visual_page();
 
 // video_sdl.cpp: SDL's video on a display a person can see; false, and one line on
 // standard error saying why, when there is none
@@ -33,7 +38,7 @@ bool x11_hold_size(int *w, int *h);
 void x11_release_size();
 void x11_unwatch();                       // after the window is destroyed, before SDL closes the display
 
-// keys_sdl.cpp: the key buffer
+// keys_sdl.cpp: key presses into the input latch
 void key_event(const SDL_Event &event);
 void keys_focus_lost();
 
@@ -41,9 +46,15 @@ void keys_focus_lost();
 void mouse_event(const SDL_Event &event);
 void mouse_focus(bool gained);
 void mouse_reset();
-void mouse_clear_motion(); // the motion counters empty, as after a reading
 
 // audio_sdl.cpp: the speaker
 void audio_close();
+
+// What the sessions ask of the viewer: whether it is paused; to hold the run at frame,
+// saying why in the title; to count frames from 0 again for a new run; a note in the title.
+bool viewer_paused();
+void viewer_hold(int64_t frame, const std::string &why);
+void viewer_restart();
+void viewer_note(const std::string &text);
 
 } // namespace sdl_backend

@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+// The runs of one window and their sessions. A run that is to make way for another (Ctrl+R,
+// Ctrl+Left) is stopped at its next keyboard poll by core::stop, which unwinds the program
+// to run(); there the core is reset and the next run begins, as the recorder begins each
+// of its runs. A step back runs the program again from its start with the session's own
+// input, unseen, up to the frame before, and pauses there.
+#include "device/sdl/session_sdl.h"
+
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include <unistd.h>
+
+#include "core/canvas.h"
+#include "core/platform.h"
+#include "core/reset.h"
+#include "core/run.h"
+#include "device/common/reruns.h"
+#include "device/sdl/sdl_backend.h"
+
+namespace {
+
+constexpr int save_attempts = 5; // names taken by another writer between the look and the link
+
+struct window_runs {
+    const char *program = "ballsim";
+    input::latch latch;
+    input::reruns runs;
+    bool running = false;   // inside core::run
+    bool ending = false;    // the window closed or the screen failed: no run follows
+    uint64_t next_look = 0; // while unseen: when the events are looked at again
+};
+
+window_runs w;
+
+uint32_t clock_reading() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+// Ctrl+F6: the session so far in a new PROGRAM-NNNN.session in the current folder.
+void save()
+{
+    session_file::log run = w.latch.session(w.program);
+    std::string error;
+    for (int attempt = 0; attempt < save_attempts; ++attempt) {
+        output::file out("session", output::next_free_name("", w.program, "session"), output::placing::new_file);
+        if (!out.open(&error))
+            break;
+        if (!session_file::write(out.stream(), run)) {
+            out.failed(&error);
+            break;
+        }
+        if (out.commit(&error)) {
+            sdl_backend::viewer_note("saved " + out.name());
+            return;
+        }
+        if (access(out.name().c_str(), F_OK) != 0)
+            break;
+    }
+    const std::string written = "cannot write ";
+    if (error.compare(0, written.size(), written) == 0)
+        error = "cannot save " + error.substr(written.size());
+    sdl_backend::viewer_note(error);
+}
+
+bool write_session(output::file *out, const char *program)
+{
+    std::string error;
+    bool ok = out->open(&error);
+    if (ok && !session_file::write(out->stream(), w.latch.session(program)))
+        ok = out->failed(&error);
+    if (ok)
+        ok = out->commit(&error);
+    if (!ok)
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return ok;
+}
+
+} // namespace
+
+namespace session_sdl {
+
+input::latch &input() { return w.latch; }
+
+int run(const char *program, int (*entry)(), const session_file::log *replay, output::file *out)
+{
+    w.program = program;
+    if (replay) {
+        w.latch.start_replay(*replay);
+        w.runs.pause_at(replay->polls);
+    } else {
+        w.latch.start_live(clock_reading());
+    }
+    int status = 0;
+    for (;;) {
+        w.running = true;
+        status = core::run(entry);
+        w.running = false;
+        if (w.ending || !w.runs.stopped())
+            break;
+        core::reset();
+        if (w.runs.next() == input::reruns::next_run::live)
+            w.latch.start_live(clock_reading());
+        else
+            w.latch.start_again();
+        sdl_backend::viewer_restart();
+    }
+    platform::close_screen(); // a run stopped before its closegraph leaves the window open
+    std::fflush(stdout);
+    if (out && !write_session(out, program))
+        return 2;
+    return status;
+}
+
+bool key(const SDL_KeyboardEvent &key)
+{
+    if (!(key.keysym.mod & KMOD_CTRL) || (key.keysym.mod & (KMOD_ALT | KMOD_GUI)))
+        return false;
+    switch (key.keysym.sym) {
+    case SDLK_F6:
+        if (!key.repeat)
+            save();
+        return true;
+    case SDLK_r:
+        if (!key.repeat)
+            w.runs.restart();
+        return true;
+    case SDLK_LEFT:
+        // Held, it goes back again at each repeat; presses faster than a run add up.
+        if (w.runs.unseen() || sdl_backend::viewer_paused())
+            w.runs.step_back(w.latch.polls());
+        return true;
+    default:
+        return false;
+    }
+}
+
+void at_poll()
+{
+    int64_t polls = w.latch.polls();
+    if (w.runs.stop_here(polls))
+        throw core::stop{0};
+    if (w.runs.unseen()) {
+        if (w.runs.reached(polls)) {
+            sdl_backend::show_visual_page();
+            sdl_backend::viewer_hold(polls, "back to frame " + std::to_string(polls));
+        }
+        return;
+    }
+    if (w.runs.replay_ends(polls))
+        sdl_backend::viewer_hold(polls, "end of the session: live from here");
+}
+
+bool unseen() { return w.runs.unseen(); }
+
+bool events_due()
+{
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (now < w.next_look)
+        return false;
+    w.next_look = now + SDL_GetPerformanceFrequency() / 60;
+    return true;
+}
+
+bool end_run(int status)
+{
+    if (!w.running)
+        return false;
+    w.ending = true;
+    throw core::stop{status};
+}
+
+} // namespace session_sdl
+
+// The viewer's part, until the viewer keys join the window: no pause to hold at, and the
+// title says what was saved.
+namespace sdl_backend {
+
+bool viewer_paused() { return false; }
+void viewer_hold(int64_t, const std::string &) {}
+void viewer_restart() {}
+
+void viewer_note(const std::string &text)
+{
+    if (SDL_Window *win = window())
+        SDL_SetWindowTitle(win, (std::string(w.program) + " — " + text).c_str());
+}
+
+} // namespace sdl_backend
