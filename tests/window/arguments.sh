@@ -77,9 +77,13 @@ grep -q -- "--bogus" "$work/err" || fail "the error does not name the argument: 
 
 run duo2d "@$work/bad.session"
 grep -qF "$work/bad.session:3: '--trace'" "$work/err" || fail "the error does not name the file and line: $(cat "$work/err")"
-# A good session gets as far as the screen, which cannot be opened here.
+# A good session gets as far as the screen, which cannot be opened here, and its run is
+# kept as a session all the same.
 run duo2d "@$work/good.session" --session "$work/kept.session"
 [ "$status" = 255 ] || fail "duo2d @good.session without a display: status $status, expected 255: $(cat "$work/err")"
+# The run ended at its first drawing call, before any poll: its session says so.
+[ "$(grep -v '^#' "$work/kept.session" 2>/dev/null | tr '\n' ' ')" = "duo2d --time 5 --polls 0 " ] ||
+    fail "--session after a screen that failed: '$(cat "$work/kept.session" 2>/dev/null)'"
 
 # A help or version that cannot be written is not a success.
 env -u DISPLAY "$bin/duo2d" --help >/dev/full 2>"$work/err"
