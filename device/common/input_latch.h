@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// Input as a program sees it, shared by the window and the page. Key presses and mouse
-// motion arrive whenever the backend's events come; they wait here and join the 16-code
-// key buffer and the mouse driver's motion counters together when a keyboard poll
-// returns, as arriving just before the next poll, the way the recorder's scripted input
-// arrives. The typematic repeats a held key at the start of a poll, once the program has
+// Input as a program sees it, for the backends that take live input (the window's goes
+// through it). Key presses and mouse motion arrive whenever the backend's events come;
+// they wait here and join the 16-code key buffer and the mouse driver's motion counters
+// together when a keyboard poll returns, as arriving just before the next poll, the way
+// the recorder's scripted input arrives. The typematic repeats a held key at the start of a poll, once the program has
 // taken the codes the last poll found, as arriving at that poll. What joined is kept in
 // the run's history by poll, so the run can be written as a session and made again; a
 // run can instead play a script up to its last poll, with the live input ignored.
@@ -56,10 +56,8 @@ public:
 
     int64_t polls() const { return polls_; } // answered in this run
     bool playing() const { return playing_; }
-    int64_t script_polls() const { return script_polls_; } // where the script ends
     uint32_t time() const { return time_; }
     bool no_mouse() const { return no_mouse_; }
-    const history &log() const { return log_; }
     // The run so far as a session file holds it; allocates, so only for writing one.
     session_file::log session(const std::string &program) const;
 
