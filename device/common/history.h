@@ -32,7 +32,6 @@ public:
     // Events come in arrival order: a poll never before the last one added.
     void key(int64_t poll, uint8_t code);
     void motion(int64_t poll, int dx, int dy);
-    bool empty() const { return bytes_.empty(); }
     size_t size_in_bytes() const { return bytes_.size(); }
 
     // The events in the order they were added.
