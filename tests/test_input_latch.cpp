@@ -5,9 +5,12 @@
 // its session. The history's packing is read back through the same session.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/device.h"
 #include "device/common/history.h"
@@ -278,6 +281,52 @@ TEST(InputLatch, ARunThroughTheLatchIsTheRecordersRunOfItsSession)
     ASSERT_EQ(recorded.size(), live.size());
     for (size_t i = 0; i < live.size(); ++i)
         ASSERT_EQ(recorded[i], live[i]) << "frame " << i + 1;
+}
+
+TEST(InputLatch, ASessionWrittenAndReadBackPlaysTheSameRun)
+{
+    // A live run's session goes through the file a window writes and reads, and plays in a
+    // second latch: the same codes at the same polls, the same motion in the same frames.
+    std::mt19937 random(5);
+    auto frames = [&random](input::latch &in, bool live, int count) {
+        std::vector<frame_seen> seen;
+        for (int i = 0; i < count; ++i) {
+            if (live && random() % 4 == 0)
+                in.press(letter_a + static_cast<int>(random() % 3), code_a, 1);
+            if (live && random() % 3 == 0)
+                in.release_all();
+            if (live && random() % 2 == 0)
+                in.move(static_cast<double>(random() % 7) - 3, 0.75);
+            frame_seen f{};
+            in.motion(&f.dx, &f.dy);
+            f.key = in.poll() ? in.take() : -1;
+            seen.push_back(f);
+        }
+        return seen;
+    };
+    input::latch first;
+    first.start_live(1766381234);
+    std::vector<frame_seen> live = frames(first, true, 400);
+
+    const std::string path = testing::TempDir() + "ballsim_latch_" + std::to_string(getpid()) + ".session";
+    std::FILE *out = std::fopen(path.c_str(), "w");
+    ASSERT_TRUE(out);
+    ASSERT_TRUE(session_file::write(out, first.session("table3d")));
+    std::fclose(out);
+    std::vector<session_file::argument> args;
+    session_file::log run;
+    std::string error;
+    const std::string at = "@" + path;
+    const char *argv[] = {"table3d", at.c_str()};
+    ASSERT_TRUE(session_file::expand(2, argv, &args, &error)) << error;
+    ASSERT_TRUE(session_file::read_run(args, "table3d", &run, &error)) << error;
+    std::remove(path.c_str());
+
+    input::latch second;
+    second.start_replay(run);
+    EXPECT_EQ(second.time(), 1766381234u);
+    EXPECT_EQ(frames(second, false, 400), live);
+    EXPECT_EQ(second.session("table3d").keys.size(), first.session("table3d").keys.size());
 }
 
 TEST(InputLatch, ALiveRunAllocatesNothingAsItGoes)
