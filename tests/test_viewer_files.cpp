@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +19,7 @@
 #include <unistd.h>
 
 #include "device/common/viewer_files.h"
+#include "in_child.h"
 
 namespace {
 
@@ -167,18 +167,6 @@ TEST_F(ViewerFiles, GifNotStoppedIsDiscarded)
         gif.shown(page.data(), 64, 48, 1.0);
     }
     EXPECT_EQ(listing(), names{});
-}
-
-int in_child(const std::function<void()> &body)
-{
-    pid_t child = fork();
-    if (child == 0) {
-        body();
-        _exit(9);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
 }
 
 // A full disk, as a file size limit: the recording ends with the reason and no file.
