@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// F1's list of keys: the layout of every program's keys and the window's in columns, and
-// the sheet drawn with the real font, which must fit the window and hold every key.
+// The viewer in the window, without a window: which presses are the viewer's keys, the
+// layout of every program's keys and the window's in columns for F1, and the sheet drawn
+// with the real font, which must fit the window and hold every key.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -8,9 +9,59 @@
 #include <string>
 
 #include "device/sdl/help_overlay.h"
+#include "device/sdl/viewer_sdl.h"
 #include "overlay_texts.h"
 
 namespace {
+
+using viewer_sdl::action;
+
+TEST(ViewerKeys, TakenWithTheirModifiersOnlyAndFullscreenLeftAlone)
+{
+    static const struct {
+        SDL_Keycode sym;
+        uint16_t mod;
+        action want;
+    } cases[] = {
+        {SDLK_PAUSE, 0, action::pause},
+        {SDLK_PAUSE, KMOD_LCTRL, action::pause},
+        {SDLK_p, KMOD_LCTRL, action::pause},
+        {SDLK_p, KMOD_RCTRL | KMOD_NUM, action::pause}, // Num Lock does not matter
+        {SDLK_p, 0, action::none},                      // the program's p
+        {SDLK_RIGHT, KMOD_LCTRL, action::step},
+        {SDLK_RIGHT, 0, action::none},                  // the program's arrow
+        {SDLK_F11, KMOD_LCTRL, action::slower},
+        {SDLK_F11, 0, action::none},                    // fullscreen, the window's
+        {SDLK_F11, KMOD_LSHIFT, action::none},
+        {SDLK_F12, KMOD_RCTRL, action::faster},
+        {SDLK_F12, 0, action::none},
+        {SDLK_0, KMOD_LCTRL, action::normal},
+        {SDLK_KP_0, KMOD_LCTRL, action::normal},
+        {SDLK_EQUALS, KMOD_LCTRL, action::zoom_in},
+        {SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, action::zoom_in}, // Ctrl and +
+        {SDLK_KP_PLUS, KMOD_LCTRL, action::zoom_in},
+        {SDLK_MINUS, KMOD_LCTRL, action::zoom_out},
+        {SDLK_KP_MINUS, KMOD_LCTRL, action::zoom_out},
+        {SDLK_MINUS, 0, action::none},
+        {SDLK_F5, KMOD_LCTRL, action::screenshot},
+        {SDLK_F5, 0, action::none},
+        {SDLK_F7, KMOD_LCTRL, action::record},
+        {SDLK_F10, KMOD_LCTRL, action::release_mouse},
+        {SDLK_F1, 0, action::help},
+        {SDLK_F1, KMOD_LSHIFT, action::help},
+        {SDLK_RETURN, KMOD_LALT, action::none}, // fullscreen, the window's
+        {SDLK_p, KMOD_LCTRL | KMOD_LALT, action::none},
+        {SDLK_F5, KMOD_LCTRL | KMOD_LGUI, action::none},
+        {SDLK_ESCAPE, 0, action::none},
+        {SDLK_a, KMOD_LCTRL, action::none}, // Ctrl+A is the program's code 1
+    };
+    for (const auto &c : cases) {
+        SDL_Keysym key{};
+        key.sym = c.sym;
+        key.mod = c.mod;
+        EXPECT_EQ(viewer_sdl::action_of(key), c.want) << SDL_GetKeyName(c.sym) << " with modifiers " << c.mod;
+    }
+}
 
 // "KEY<tab>EFFECT" lines of a text, in order, and its headings.
 struct parsed {
