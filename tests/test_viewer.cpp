@@ -3,6 +3,7 @@
 // first window's size.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "device/common/view.h"
@@ -133,8 +134,9 @@ TEST(Zoom, ViewCentredOnThePointAndKeptInsideThePage)
 }
 
 // Nearest pixels: along an output box of any size, each page pixel of the view takes a run
-// of box * zoom / size output pixels (give or take one where that is not whole), the runs
-// go in order, and the view's last pixel is the last one shown, never one past the page.
+// of box * zoom / size output pixels (give or take one where that is not whole, exactly
+// that where it is), the runs go in order, and the view's last pixel is the last one shown,
+// never one past the page.
 TEST(Zoom, OutputRunsCoverTheViewInOrder)
 {
     static const struct {
@@ -155,7 +157,7 @@ TEST(Zoom, OutputRunsCoverTheViewInOrder)
                 }
                 ASSERT_EQ(p, previous + 1);
                 EXPECT_GE(length, static_cast<int>(run)) << "pixel " << previous;
-                EXPECT_LE(length, static_cast<int>(run) + 1) << "pixel " << previous;
+                EXPECT_LE(length, static_cast<int>(std::ceil(run))) << "pixel " << previous;
                 previous = p;
                 length = 1;
             }

@@ -125,7 +125,7 @@ view zoom_view(int zoom, int width, int height, double x, double y)
 
 int shown_pixel(int first, int size, int zoom, int at, int box)
 {
-    int64_t step = static_cast<int64_t>(at) * size / (static_cast<int64_t>(zoom) * std::max(box, 1));
+    int64_t step = (2 * static_cast<int64_t>(at) + 1) * size / (2 * static_cast<int64_t>(zoom) * std::max(box, 1));
     return std::clamp(first + static_cast<int>(step), 0, size - 1);
 }
 

@@ -55,7 +55,8 @@ struct view {
 };
 view zoom_view(int zoom, int width, int height, double x, double y);
 // Along one axis: the page pixel shown at position at of an output box of box pixels
-// showing size page pixels from first on at that zoom; nearest pixels.
+// showing size / zoom page pixels from first on: the one under the centre of that output
+// pixel, so that a whole factor repeats every page pixel equally often.
 int shown_pixel(int first, int size, int zoom, int at, int box);
 
 // The first window for a page shown at width x height (its 4:3 shape) on a desktop of
