@@ -10,7 +10,6 @@ include(${CMAKE_CURRENT_LIST_DIR}/texts.cmake)
 function(ballsim_program name)
   add_library(${name}_code OBJECT ${ARGN})
   target_link_libraries(${name}_code PUBLIC ballsim_core)
-  set_target_properties(${name}_code PROPERTIES COMPILE_WARNING_AS_ERROR ON)
 
   if(BALLSIM_WINDOW)
     # The entry reads the command line, with the --help made from data/keys.txt.

@@ -23,7 +23,6 @@ struct mode {
     double aspect; // vertical radius of a circle over its horizontal radius
 };
 
-bool is_open();
 const mode &current();
 int visual_page();
 const uint8_t *page(int index); // width x height colour indices, row by row
@@ -46,5 +45,9 @@ void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, i
 void draw_circle_clipped(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius,
                          uint8_t color);
 void draw_line_clipped(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color);
+
+// For the tests alone, which check that each recorded run starts with the screen
+// closed: no program or backend asks.
+bool is_open();
 
 } // namespace canvas

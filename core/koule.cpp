@@ -62,7 +62,7 @@ void koule::erase() { outline(pos, r, 0); }
 
 } // namespace spatial
 
-namespace table {
+namespace table3d {
 
 // color is given a definite 0; the program sets every colour before it draws.
 koule::koule() : koule(bod{0, 0, 0}, vektor{0, 0, 0}, 0, 0) {}
@@ -71,4 +71,4 @@ koule::koule(bod p, vektor v, float mass, float radius) : pos(p), vel(v), m(mass
 
 void koule::move() { step(pos, vel); }
 
-} // namespace table
+} // namespace table3d

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The ball record shared by every program: a point, a vector and the ball itself.
-// The planar, spatial and table programs each get the record their scenes need.
+// The planar, spatial and table programs each get the record their scenes need; the
+// table's lives in table3d's namespace with the rest of that program.
 #pragma once
 
 #include <cstdint>
@@ -47,7 +48,7 @@ struct koule {
 
 } // namespace spatial
 
-namespace table {
+namespace table3d {
 
 // table3d: the spatial record with a colour; the program draws it in perspective itself.
 struct koule {
@@ -61,4 +62,4 @@ struct koule {
     void move();
 };
 
-} // namespace table
+} // namespace table3d

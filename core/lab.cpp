@@ -46,7 +46,7 @@ namespace lab {
 
 watch::watch(const planar::koule *balls, int n) { start(balls, n); }
 watch::watch(const spatial::koule *balls, int n) { start(balls, n); }
-watch::watch(const table::koule *balls, int n) { start(balls, n); }
+watch::watch(const table3d::koule *balls, int n) { start(balls, n); }
 
 watch::watch(const planar::koule &first, const planar::koule &second)
 {

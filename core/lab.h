@@ -27,7 +27,7 @@ public:
 private:
     watch(const planar::koule *balls, int count);
     watch(const spatial::koule *balls, int count);
-    watch(const table::koule *balls, int count);
+    watch(const table3d::koule *balls, int count);
 };
 
 // The watched balls as they are now.

@@ -15,6 +15,9 @@ using planar::koule;
 constexpr int16_t line_color = 12;
 constexpr double line_scale = 10.0; // a line shows ten frames' worth of its velocity component
 
+// inarea and odraz, unlike this file's other routines, are not static: the tests declare
+// them and call them directly.
+
 // 1 when the circles overlap now; the velocities play no part.
 int inarea(koule a, koule b)
 {

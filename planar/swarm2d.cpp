@@ -11,10 +11,13 @@ namespace swarm2d {
 
 using planar::koule;
 
-constexpr int ball_count = 20;
+constexpr int balls = 20;
 constexpr double damping = 0.8;         // every impact keeps 0.8 of the speeds
-constexpr double attraction = 1e-06;    // per pixel of separation and unit of the pulling mass
-constexpr float speed_divisor = 200.0f; // scatter speeds come in steps of 0.005
+constexpr double pull = 1e-06;          // velocity gained per frame, per pixel of distance and unit of mass
+constexpr float speed_div = 200.0f;     // scatter speeds come in steps of 0.005
+
+// inarea and odraz, unlike this file's other routines, are not static: the tests declare
+// them and call them directly.
 
 // 1 when the circles will overlap after the next move of both balls.
 int inarea(koule a, koule b)
@@ -73,18 +76,19 @@ void odraz(koule *a, koule *b)
     b->vel.y = static_cast<double>(nb2) * ny - static_cast<double>(tb) * nx;
 }
 
-// The pull of ball p on ball b alone; b's own mass does not enter.
-static void attract(koule *b, const koule &p)
+// Ball i gains speed towards ball j in proportion to their distance and the mass of j;
+// the mass of i does not enter.
+static void attract(koule *i, const koule *j)
 {
-    b->vel.x = (static_cast<double>(p.pos.x) - b->pos.x) * attraction * p.m + b->vel.x;
-    b->vel.y = (static_cast<double>(p.pos.y) - b->pos.y) * attraction * p.m + b->vel.y;
+    i->vel.x = (static_cast<double>(j->pos.x) - i->pos.x) * pull * j->m + i->vel.x;
+    i->vel.y = (static_cast<double>(j->pos.y) - i->pos.y) * pull * j->m + i->vel.y;
 }
 
 // A draw of random(100) becomes a speed of -0.25 to 0.245 pixels per frame.
 static float random_speed()
 {
     float diff = dev::random(100) - 50;
-    return static_cast<double>(diff) / speed_divisor;
+    return static_cast<double>(diff) / speed_div;
 }
 
 int main()
@@ -92,11 +96,11 @@ int main()
     // Initialization
     int16_t driver = 0, mode = 0;
     dev::initgraph(&driver, &mode, "../bgi");
-    koule balls[ball_count];
-    lab::watch watching(balls);
+    koule ball[balls];
+    lab::watch watching(ball);
     uint8_t key = 0;
     dev::randomize();
-    for (koule &b : balls) {
+    for (koule &b : ball) {
         b.pos.x = dev::random(600);
         b.pos.y = dev::random(400);
         b.vel.x = random_speed();
@@ -107,17 +111,17 @@ int main()
 
     while (key != 27) {
         // Update and Draw: each ball is erased, moved and painted, then its pairs are worked
-        for (int i = 0; i < ball_count; i++) {
-            balls[i].erase();
-            balls[i].move();
-            balls[i].paint();
-            for (int j = 0; j < ball_count; j++) {
+        for (int i = 0; i < balls; i++) {
+            ball[i].erase();
+            ball[i].move();
+            ball[i].paint();
+            for (int j = 0; j < balls; j++) {
                 if (j == i)
                     continue;
                 // the look-ahead of the test sees the velocity just pulled
-                attract(&balls[i], balls[j]);
-                if (inarea(balls[i], balls[j]))
-                    odraz(&balls[i], &balls[j]);
+                attract(&ball[i], &ball[j]);
+                if (inarea(ball[i], ball[j]))
+                    odraz(&ball[i], &ball[j]);
             }
         }
 
@@ -128,7 +132,7 @@ int main()
             key = 0;
             dev::cleardevice();
             // at rest and tiny: radii 0 to 3 from an integer division
-            for (koule &b : balls) {
+            for (koule &b : ball) {
                 b.pos.x = dev::random(600);
                 b.pos.y = dev::random(400);
                 b.vel.x = 0;

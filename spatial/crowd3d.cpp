@@ -18,6 +18,9 @@ constexpr float two = 2.0f;
 constexpr double pull = 1e-06;      // velocity gained per frame, per pixel of distance and unit of mass
 constexpr float speed_div = 200.0f; // (0..99 - 50) / 200: a speed below a quarter pixel per frame
 
+// inarea and odraz, unlike this file's other routines, are not static: the tests declare
+// them and call them directly.
+
 // 1 when the centres one frame ahead lie in the shell R / 2 < D < R.
 // Only a lead of a along an axis ends the test before the root.
 int inarea(koule *a, koule *b)

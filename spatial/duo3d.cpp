@@ -15,6 +15,9 @@ constexpr int balls = 2;
 constexpr double damping = 0.8;   // double: applied to working copies, the balls are written last
 constexpr float speed_div = 200.0f; // (0..99 - 50) / 200: a speed below a quarter pixel per frame
 
+// inarea and odraz, unlike this file's other routines, are not static: the tests declare
+// them and call them directly.
+
 // 1 when the centres one frame ahead lie in the shell R - 1 < D < R.
 // The balls come by value; only a lead of a along an axis ends the test before the root.
 int inarea(koule a, koule b)

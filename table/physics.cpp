@@ -31,7 +31,7 @@ float scaled(float v, double factor) { return v * factor; }
 
 } // namespace
 
-int inarea(table::koule *a, table::koule *b)
+int inarea(koule *a, koule *b)
 {
     float rs = static_cast<double>(a->r) + b->r;
     float dx = static_cast<double>(a->pos.x) + a->vel.x - b->pos.x - b->vel.x;
@@ -53,7 +53,7 @@ int inarea(table::koule *a, table::koule *b)
     return 1;
 }
 
-void odraz(table::koule *a, table::koule *b)
+void odraz(koule *a, koule *b)
 {
     float nx = static_cast<double>(a->pos.x) - b->pos.x;
     float ny = static_cast<double>(a->pos.y) - b->pos.y;
@@ -92,7 +92,7 @@ void odraz(table::koule *a, table::koule *b)
     dev::nosound();
 }
 
-void omez(table::koule *b)
+void omez(koule *b)
 {
     if (b->pos.z < 0) {
         b->vel.z = scaled(b->vel.z, floor_rebound);
@@ -116,7 +116,7 @@ void omez(table::koule *b)
     }
 }
 
-void physics_pass(table::koule *balls, int count)
+void physics_pass(koule *balls, int count)
 {
     for (int i = 0; i < count; ++i) {
         for (int j = 0; j < count; ++j) {
@@ -125,7 +125,7 @@ void physics_pass(table::koule *balls, int count)
             if (inarea(&balls[i], &balls[j]) == 1)
                 odraz(&balls[i], &balls[j]);
             // Gravity in the air, rolling friction on the floor: once per other ball.
-            table::koule &b = balls[i];
+            koule &b = balls[i];
             if (static_cast<double>(b.pos.z) > floor_threshold) {
                 b.vel.z = static_cast<double>(b.vel.z) - gravity;
             } else {

@@ -14,8 +14,6 @@
 
 namespace table3d {
 
-using table::koule;
-
 constexpr int balls = 9;
 constexpr float ball_radius = 20;
 constexpr int8_t cue_color = 15, red_color = 12, cyan_color = 11, table_color = 2;
@@ -122,7 +120,7 @@ int main()
         if (page > 1)
             page = 0;
 
-        // Update
+        // Input: the mouse turns the camera, then one key is read and acted on
         mys.move();
         camera.rotate(mys.get_relativex() * turn_per_count);
         camera.look(mys.get_relativey() * turn_per_count);

@@ -1,7 +1,11 @@
-# Shared by the recorder's command-line tests, sourced as: . recorder_lib.sh PATH-TO-BALLSIM-RECORD
+# Shared by the recorder's command-line tests, sourced as:
+#   . recorder_lib.sh [EMULATOR...] PATH-TO-BALLSIM-RECORD
+# The recorder runs as "${recorder[@]}": through the emulator of a cross build, if any.
 set -u
-recorder=${1:?usage: $0 PATH-TO-BALLSIM-RECORD}
-recorder=$(cd "$(dirname "$recorder")" && pwd)/$(basename "$recorder") # the tests change folders
+[ $# -gt 0 ] || { echo "usage: $0 [EMULATOR...] PATH-TO-BALLSIM-RECORD" >&2; exit 2; }
+recorder=("$@")
+recorder_path=${recorder[-1]}
+recorder[-1]=$(cd "$(dirname "$recorder_path")" && pwd)/$(basename "$recorder_path") # the tests change folders
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 failures=0
@@ -13,7 +17,7 @@ fail() {
 
 # run ARGS...: sets status, and leaves standard output and error in $work/out, $work/err
 run() {
-    "$recorder" "$@" >"$work/out" 2>"$work/err"
+    "${recorder[@]}" "$@" >"$work/out" 2>"$work/err"
     status=$?
 }
 
@@ -41,7 +45,7 @@ finish() {
 }
 
 # A recorder built without the image libraries refuses --png and --gif.
-if "$recorder" duo2d --polls 0 --png "$work/probe.png" 2>&1 | grep -q "not in this build"; then
+if "${recorder[@]}" duo2d --polls 0 --png "$work/probe.png" 2>&1 | grep -q "not in this build"; then
     images_built=no
 else
     images_built=yes

@@ -65,14 +65,14 @@ for option in "${outputs[@]}"; do
     run duo2d --polls 300 "$option" /dev/full
     expect_bad "$option /dev/full" "No space left on device"
 done
-"$recorder" duo2d --polls 300 --trace - >/dev/full 2>"$work/err"
+"${recorder[@]}" duo2d --polls 300 --trace - >/dev/full 2>"$work/err"
 [ $? -eq 2 ] || fail "--trace - on a full standard output: status is not 2"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--trace - on a full standard output: not one line"
 for option in --trace --lab --gif; do
     [ "$option" = --gif ] && [ "$images_built" = no ] && continue
     fresh
     # a limit of 2 KiB on the files this process writes, and no signal for going past it
-    (ulimit -f 2 && trap '' XFSZ && exec "$recorder" duo2d --polls 3000 "$option" "$work/d/kept") \
+    (ulimit -f 2 && trap '' XFSZ && exec "${recorder[@]}" duo2d --polls 3000 "$option" "$work/d/kept") \
         >"$work/out" 2>"$work/err"
     status=$?
     expect_bad "$option at a file-size limit" "File too large"
@@ -85,7 +85,7 @@ done
 for signal in INT TERM KILL; do
     fresh
     set -m
-    "$recorder" duo2d --polls 1000000000 --lab "$work/d/kept" --trace "$work/d/new" >/dev/null 2>&1 &
+    "${recorder[@]}" duo2d --polls 1000000000 --lab "$work/d/kept" --trace "$work/d/new" >/dev/null 2>&1 &
     pid=$!
     set +m
     for _ in $(seq 200); do # until the outputs are open: a run stopped midway, not before it began

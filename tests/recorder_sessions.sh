@@ -9,9 +9,9 @@ session=$work/run.session
 same_trace() {
     printf '%b' "$2" >"$session"
     # shellcheck disable=SC2086
-    "$recorder" $3 --trace - >"$work/from_file" 2>"$work/err" || fail "$1: status $? ($(cat "$work/err"))"
+    "${recorder[@]}" $3 --trace - >"$work/from_file" 2>"$work/err" || fail "$1: status $? ($(cat "$work/err"))"
     # shellcheck disable=SC2086
-    "$recorder" $4 --trace - >"$work/typed" 2>&1 || fail "$1: the typed run failed"
+    "${recorder[@]}" $4 --trace - >"$work/typed" 2>&1 || fail "$1: the typed run failed"
     cmp -s "$work/from_file" "$work/typed" || fail "$1: the traces differ"
     [ -s "$work/typed" ] || fail "$1: empty trace"
 }

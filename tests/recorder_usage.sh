@@ -35,12 +35,12 @@ for entry in "${missing_cases[@]}"; do
     IFS='|' read -r option value <<<"$entry"
     for after in "" "--no-mouse" "--trace -"; do
         # shellcheck disable=SC2086
-        (cd "$work" && "$recorder" duo2d "$option" $after >out 2>err)
+        (cd "$work" && "${recorder[@]}" duo2d "$option" $after >out 2>err)
         status=$?
         expect_bad "$option followed by '$after'" "$option needs $value"
     done
 done
-(cd "$work" && "$recorder" duo2d --png --gif >out 2>err)
+(cd "$work" && "${recorder[@]}" duo2d --png --gif >out 2>err)
 status=$?
 expect_bad "--png --gif" "--png needs a file name"
 [ -e "$work/--gif" ] && fail "--png --gif wrote a file named --gif"

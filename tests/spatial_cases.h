@@ -2,6 +2,8 @@
 // impact, with what sets the three apart.
 #pragma once
 
+#include <functional>
+
 #include "core/koule.h"
 
 namespace duo3d {
@@ -21,18 +23,17 @@ namespace spatial_cases {
 
 using spatial::koule;
 
-inline int duo3d_inarea(koule *a, koule *b) { return duo3d::inarea(*a, *b); }
-
+// Each variant's contact test is called with pointers, as swarm3d and crowd3d take them.
 struct variant {
     const char *name;
-    int (*inarea)(koule *, koule *);
-    void (*odraz)(koule *, koule *);
+    std::function<int(koule *, koule *)> inarea;
+    std::function<void(koule *, koule *)> odraz;
     bool half_shell; // inner limit R / 2 instead of R - 1
     double damping;  // the factor as the variant holds it
 };
 
 inline const variant variants[] = {
-    {"duo3d", duo3d_inarea, duo3d::odraz, false, 0.8},
+    {"duo3d", [](koule *a, koule *b) { return duo3d::inarea(*a, *b); }, duo3d::odraz, false, 0.8},
     {"swarm3d", swarm3d::inarea, swarm3d::odraz, false, 0.8},
     {"crowd3d", crowd3d::inarea, crowd3d::odraz, true, static_cast<double>(0.8f)},
 };

@@ -6,10 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "core/device.h"
 #include "core/koule.h"
 #include "device/record/recorder.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace duo2d {
 int inarea(planar::koule a, planar::koule b);
@@ -19,22 +18,6 @@ void odraz(planar::koule *a, planar::koule *b);
 namespace {
 
 using planar::koule;
-
-// Runs body with the screen open, under the recorder; returns the trace.
-std::string traced(void (*body)())
-{
-    static void (*current)() = nullptr;
-    current = body;
-    record::options o;
-    return record::trace_entry(
-        [] {
-            int16_t d = 0, m = 0;
-            dev::initgraph(&d, &m, "../bgi");
-            current();
-            return 0;
-        },
-        o);
-}
 
 TEST(Duo2dInarea, OverlapOfTheCurrentCircles)
 {
@@ -57,11 +40,10 @@ TEST(Duo2dInarea, OverlapOfTheCurrentCircles)
     }
 }
 
-koule horizontal_a(100, 100, 1, 0, 10, 5), horizontal_b(110, 100, 0, 0, 10, 5);
-
 TEST(Duo2dOdraz, HorizontalLineOfCentres)
 {
-    std::string t = traced([] { duo2d::odraz(&horizontal_a, &horizontal_b); });
+    koule horizontal_a(100, 100, 1, 0, 10, 5), horizontal_b(110, 100, 0, 0, 10, 5);
+    std::string t = traced_on_screen([&] { duo2d::odraz(&horizontal_a, &horizontal_b); });
     // n = (-1, 0) and t = (0, 1) exactly: A's line along n runs 10 pixels to the right,
     // the three others have coinciding ends.
     std::vector<std::string> expected = {
@@ -82,11 +64,10 @@ TEST(Duo2dOdraz, HorizontalLineOfCentres)
 struct impact {
     koule a, b;
 };
-std::vector<impact> impacts;
 
 TEST(Duo2dOdraz, ConservesMomentumAndEnergy)
 {
-    impacts = {
+    std::vector<impact> impacts = {
         {koule(238.3f, 200.1f, 0.5f, 0.0f, 30, 30), koule(283.4f, 220.9f, 0.2f, 0.05f, 20, 20)},
         {koule(0, 0, 1, 2, 1, 1), koule(3, 4, -2, 0.5f, 7, 1)},
         {koule(10, -5, -0.3f, 0.7f, 0.5f, 1), koule(-2, 8, 0.9f, -0.1f, 90, 1)},
@@ -94,7 +75,7 @@ TEST(Duo2dOdraz, ConservesMomentumAndEnergy)
         {koule(1, 1, 0.1f, 0.1f, 5, 1), koule(0, 0, 0.1f, 0.1f, 5, 1)}, // equal velocities: nothing changes
     };
     std::vector<impact> before = impacts;
-    traced([] {
+    traced_on_screen([&] {
         for (impact &i : impacts)
             duo2d::odraz(&i.a, &i.b);
     });
@@ -120,24 +101,24 @@ TEST(Duo2dOdraz, ConservesMomentumAndEnergy)
 
 TEST(Duo2dOdraz, TwiceGivesBackTheArrivingVelocities)
 {
-    impacts = {{koule(0, 0, 1, 2, 1, 1), koule(3, 4, -2, 0.5f, 7, 1)}};
-    impact before = impacts[0];
-    traced([] {
-        duo2d::odraz(&impacts[0].a, &impacts[0].b);
-        duo2d::odraz(&impacts[0].a, &impacts[0].b);
+    impact i{koule(0, 0, 1, 2, 1, 1), koule(3, 4, -2, 0.5f, 7, 1)};
+    const impact before = i;
+    traced_on_screen([&] {
+        duo2d::odraz(&i.a, &i.b);
+        duo2d::odraz(&i.a, &i.b);
     });
-    EXPECT_NEAR(impacts[0].a.vel.x, before.a.vel.x, 1e-5);
-    EXPECT_NEAR(impacts[0].a.vel.y, before.a.vel.y, 1e-5);
-    EXPECT_NEAR(impacts[0].b.vel.x, before.b.vel.x, 1e-5);
-    EXPECT_NEAR(impacts[0].b.vel.y, before.b.vel.y, 1e-5);
+    EXPECT_NEAR(i.a.vel.x, before.a.vel.x, 1e-5);
+    EXPECT_NEAR(i.a.vel.y, before.a.vel.y, 1e-5);
+    EXPECT_NEAR(i.b.vel.x, before.b.vel.x, 1e-5);
+    EXPECT_NEAR(i.b.vel.y, before.b.vel.y, 1e-5);
 }
 
 TEST(Duo2dOdraz, CoincidingCentresLeaveTheVelocities)
 {
-    impacts = {{koule(5, 5, 1, 0, 1, 1), koule(5, 5, -1, 0, 1, 1)}};
-    std::string t = traced([] { duo2d::odraz(&impacts[0].a, &impacts[0].b); });
-    EXPECT_EQ(impacts[0].a.vel.x, 1.0f);
-    EXPECT_EQ(impacts[0].b.vel.x, -1.0f);
+    impact i{koule(5, 5, 1, 0, 1, 1), koule(5, 5, -1, 0, 1, 1)};
+    std::string t = traced_on_screen([&] { duo2d::odraz(&i.a, &i.b); });
+    EXPECT_EQ(i.a.vel.x, 1.0f);
+    EXPECT_EQ(i.b.vel.x, -1.0f);
     EXPECT_EQ(t.find("line"), std::string::npos);
 }
 

@@ -53,7 +53,7 @@ TEST(LabReading, PlanarBallsIgnoreTheirZAndTheTableCountsItsOwn)
         EXPECT_DOUBLE_EQ(r.pz, 0);
         EXPECT_DOUBLE_EQ(r.momentum, std::hypot(6.0, 7.0));
     }
-    table::koule rack[2];
+    table3d::koule rack[2];
     rack[1].vel = vektor{0, 0, -2};
     rack[1].m = 20;
     lab::watch watching(rack);

@@ -10,7 +10,7 @@
 #include "device/common/images.h"
 #include "device/record/recorder.h"
 #include "device/record/session.h"
-#include "tests/open_vga.h"
+#include "tests/traced.h"
 
 namespace {
 
@@ -232,17 +232,15 @@ TEST(RecorderNoGraphics, FirstDrawingCallEndsWith255)
         {"line", [] { dev::line(1, 2, 3, 4); }},       {"cleardevice", [] { dev::cleardevice(); }},
         {"setactivepage", [] { dev::setactivepage(1); }}, {"setvisualpage", [] { dev::setvisualpage(0); }},
     };
-    static void (*draw)() = nullptr;
-    auto program = [] {
-        open_vga();
-        dev::kbhit();
-        dev::delay(5);
-        draw();
-        dev::kbhit(); // never reached
-        return 0;
-    };
     for (const failing_call &c : calls) {
-        draw = c.draw;
+        auto program = [&] {
+            open_vga();
+            dev::kbhit();
+            dev::delay(5);
+            c.draw();
+            dev::kbhit(); // never reached
+            return 0;
+        };
         options o;
         o.no_graphics = true;
         int status = -1;
@@ -259,8 +257,8 @@ TEST(RecorderNoGraphics, FirstDrawingCallEndsWith255)
 
 TEST(RecorderRuns, EachRunStartsAfresh)
 {
-    static int first_rand = -1;
-    static bool open_at_start = true;
+    int first_rand = -1;
+    bool open_at_start = true;
     auto dirty = [] {
         open_vga();
         dev::srand(7);
@@ -269,7 +267,7 @@ TEST(RecorderRuns, EachRunStartsAfresh)
         dev::kbhit(); // leaves the scripted key unread
         return 0;
     };
-    auto look = [] {
+    auto look = [&] {
         open_at_start = canvas::is_open();
         first_rand = dev::rand();
         dev::kbhit();
@@ -302,8 +300,8 @@ TEST(RecorderRuns, RandomizeSeedsWithLow16BitsOfTime)
 
 TEST(RecorderRuns, UnwritableOutputStopsBeforeTheProgram)
 {
-    static bool started = false;
-    auto program = [] {
+    bool started = false;
+    auto program = [&] {
         started = true;
         return 0;
     };
@@ -324,13 +322,15 @@ TEST(RecorderRuns, UnwritableOutputStopsBeforeTheProgram)
 
 // ---- the mouse driver behind interrupt 33h ----
 
-dev::regs mouse_regs; // kept between calls, as a program's wrapper keeps its block
-
-void mouse_call(uint16_t function)
-{
-    mouse_regs.ax = function;
-    dev::int86(0x33, &mouse_regs, &mouse_regs);
-}
+// The register block kept between calls, as a program's wrapper keeps its own.
+struct driver_calls {
+    dev::regs regs{};
+    void call(uint16_t function)
+    {
+        regs.ax = function;
+        dev::int86(0x33, &regs, &regs);
+    }
+};
 
 struct driver_case {
     bool no_mouse;
@@ -348,14 +348,14 @@ TEST(RecorderMouse, RepliesOfResetShowAndState)
         {true, {}, "int33 0 0 0 0 0\nint33 1 1 0 0 0\nint33 3 3 0 0 0\n"},
         {true, {0, 9, 6, 0xFFF9, 0, 0, 0, 0}, "int33 0 0 9 6 -7\nint33 1 1 9 6 -7\nint33 3 3 9 6 -7\n"},
     };
-    auto program = [] {
-        mouse_call(0);
-        mouse_call(1);
-        mouse_call(3);
-        return 0;
-    };
     for (const driver_case &c : cases) {
-        mouse_regs = c.start;
+        driver_calls driver{c.start};
+        auto program = [&] {
+            driver.call(0);
+            driver.call(1);
+            driver.call(3);
+            return 0;
+        };
         options o;
         o.no_mouse = c.no_mouse;
         o.mouse = {{1, 50, 50}};
@@ -366,15 +366,15 @@ TEST(RecorderMouse, RepliesOfResetShowAndState)
 TEST(RecorderMouse, MotionScriptedForAPollIsReadInThatFrame)
 {
     // Like the table program: reset once, then each frame reads the motion and polls.
-    auto program = [] {
-        mouse_call(0);
+    driver_calls driver;
+    auto program = [&] {
+        driver.call(0);
         for (int frame = 0; frame < 4; ++frame) {
-            mouse_call(11);
+            driver.call(11);
             dev::kbhit();
         }
         return 0;
     };
-    mouse_regs = {};
     options o;
     o.mouse = {{1, 5, 5}, {2, 3, -4}, {4, -7, 0}, {2, 1, 1}, {9, 8, 8}};
     EXPECT_EQ(record::trace_entry(program, o), "int33 0 -1 2 0 0\n"                 // the reset clears poll 1's motion

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "device/record/recorder.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace {
 

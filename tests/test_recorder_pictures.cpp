@@ -13,7 +13,7 @@
 #include "core/canvas.h"
 #include "core/device.h"
 #include "device/record/recorder.h"
-#include "tests/open_vga.h"
+#include "tests/traced.h"
 
 namespace {
 
@@ -69,32 +69,33 @@ struct png_case {
     int width, height;
 };
 
+// A dot and a bottom line on page 0 and, in the two-page mode, a dot on page 1.
+int draw_pages(const png_case &c)
+{
+    int16_t driver = c.driver, mode = c.mode;
+    dev::initgraph(&driver, &mode, "../bgi");
+    dev::setcolor(12);
+    dev::line(5, 7, 5, 7);
+    dev::setcolor(14);
+    dev::line(0, static_cast<int16_t>(c.height - 1), 639, static_cast<int16_t>(c.height - 1));
+    if (c.driver == 9) {
+        dev::setactivepage(1);
+        dev::setcolor(9);
+        dev::line(100, 100, 100, 100);
+        if (c.show_page1)
+            dev::setvisualpage(1);
+    }
+    return 0;
+}
+
 TEST(RecorderPictures, PngOfTheVisualPage)
 {
-    static png_case now;
     static const png_case cases[] = {{0, 0, false, 640, 480}, {9, 1, false, 640, 350}, {9, 1, true, 640, 350}};
-    auto program = [] {
-        int16_t driver = now.driver, mode = now.mode;
-        dev::initgraph(&driver, &mode, "../bgi");
-        dev::setcolor(12);
-        dev::line(5, 7, 5, 7);
-        dev::setcolor(14);
-        dev::line(0, static_cast<int16_t>(now.height - 1), 639, static_cast<int16_t>(now.height - 1));
-        if (now.driver == 9) {
-            dev::setactivepage(1);
-            dev::setcolor(9);
-            dev::line(100, 100, 100, 100);
-            if (now.show_page1)
-                dev::setvisualpage(1);
-        }
-        return 0;
-    };
     const std::string path = temp_file("page.png");
     for (const png_case &c : cases) {
-        now = c;
         options o;
         o.png_file = path;
-        ASSERT_EQ(record::run_entry(program, o), 0);
+        ASSERT_EQ(record::run_entry([&] { return draw_pages(c); }, o), 0);
         png_picture p;
         ASSERT_TRUE(read_png(path, &p));
         EXPECT_EQ(p.color_type, PNG_COLOR_TYPE_PALETTE);
@@ -111,12 +112,10 @@ TEST(RecorderPictures, PngOfTheVisualPage)
 }
 
 // Ten frames of lines in changing colours, a clear, and two frames without change;
-// the page as each kbhit found it is kept to compare with the GIF.
-std::vector<std::vector<uint8_t>> shown_at_poll;
-
-int animate()
+// the page as each kbhit found it is kept in *shown to compare with the GIF.
+int animate(std::vector<std::vector<uint8_t>> *shown)
 {
-    shown_at_poll.clear();
+    shown->clear();
     open_vga();
     for (int i = 0; i < 10; ++i) {
         if (i == 7)
@@ -126,7 +125,7 @@ int animate()
             dev::line(static_cast<int16_t>(i * 30), 10, static_cast<int16_t>(600 - i * 20), static_cast<int16_t>(300 + i));
         }
         const uint8_t *page = canvas::page(canvas::visual_page());
-        shown_at_poll.emplace_back(page, page + 640 * 480);
+        shown->emplace_back(page, page + 640 * 480);
         dev::kbhit();
     }
     return 0;
@@ -135,11 +134,12 @@ int animate()
 TEST(RecorderPictures, GifKeepsEveryKthPollAt2Hundredths)
 {
     const std::string path = temp_file("run.gif");
+    std::vector<std::vector<uint8_t>> shown_at_poll;
     for (long every : {1L, 3L, 4L, 11L}) {
         options o;
         o.gif_file = path;
         o.every = every;
-        ASSERT_EQ(record::run_entry(animate, o), 0);
+        ASSERT_EQ(record::run_entry([&] { return animate(&shown_at_poll); }, o), 0);
         int error = 0;
         GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
         ASSERT_NE(gif, nullptr);

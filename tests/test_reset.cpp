@@ -11,7 +11,7 @@
 #include "core/lab.h"
 #include "core/reset.h"
 #include "device/record/recorder.h"
-#include "tests/open_vga.h"
+#include "tests/traced.h"
 
 namespace {
 
@@ -21,11 +21,9 @@ struct after_reset {
     dev::regs motion{};
 };
 
-after_reset seen;
-
-// Leaves state in every corner, resets, and looks at each again. The recorder scripts a
-// key and mouse motion for the first poll, so a key waits and the counters hold motion.
-int leave_everything_behind()
+// Leaves state in every corner, resets, and looks at each again into seen. The recorder
+// scripts a key and mouse motion for the first poll, so a key waits and the counters hold motion.
+int leave_everything_behind(after_reset &seen)
 {
     open_vga();
     dev::setcolor(4);
@@ -57,9 +55,9 @@ TEST(Reset, PutsEveryPieceOfStateBackToItsStart)
     record::options o;
     o.keys = {{1, 13}, {2, 27}};
     o.mouse = {{2, 40, -9}};
-    seen = after_reset{};
+    after_reset seen;
     int status = -1;
-    std::string trace = record::trace_entry(leave_everything_behind, o, &status);
+    std::string trace = record::trace_entry([&] { return leave_everything_behind(seen); }, o, &status);
     EXPECT_EQ(status, 0);
 
     EXPECT_FALSE(seen.open);
@@ -78,11 +76,11 @@ TEST(Reset, PutsEveryPieceOfStateBackToItsStart)
 TEST(Reset, KeysAndMotionScriptedForLaterPollsStillCome)
 {
     // Only what had arrived is dropped: the recorder's script goes on after a reset.
-    static int later = -1;
+    int later = -1;
     record::options o;
     o.keys = {{1, 'x'}, {3, 'y'}};
     record::trace_entry(
-        [] {
+        [&] {
             dev::kbhit(); // poll 1: x arrives
             core::reset();
             dev::kbhit(); // poll 2: nothing

@@ -7,23 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "device/record/recorder.h"
 #include "table/physics.h"
 #include "tests/expect3.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace {
 
-record::options scripted(bool driver = true)
-{
-    record::options o;
-    o.no_mouse = !driver;
-    return o;
-}
-
 // ---- physics ---------------------------------------------------------------
 
-using table::koule;
+using table3d::koule;
 
 koule ball(bod p, vektor v, float r = 20, float m = 20)
 {
@@ -215,27 +207,22 @@ TEST(TablePhysics, PassBoundsAfterEveryStep)
 
 // ---- impact click ----------------------------------------------------------
 
-table::koule pair[2];
-
-int impact_entry()
-{
-    table3d::physics_pass(pair, 2);
-    return 0;
-}
-
-int odraz_entry()
-{
-    table3d::odraz(&pair[0], &pair[1]);
-    return 0;
-}
+// A pair of balls run through the physics pass or struck once, under the recorder.
+struct pair_run {
+    table3d::koule pair[2];
+    std::string pass() { return traced([&] { table3d::physics_pass(pair, 2); }); }
+    std::string strike() { return traced([&] { table3d::odraz(&pair[0], &pair[1]); }); }
+};
 
 TEST(TableClick, EveryImpactClicksOnce)
 {
+    pair_run run;
+    table3d::koule *pair = run.pair;
     // On the floor, a meets b at rest; the reversed test of the same pass sees b leaving
     // with a's speed and strikes again: two impacts, two clicks, a left with 0.9 * 0.9.
-    pair[0] = table::koule(bod{0, 0, 0}, vektor{1, 0, 0}, 20, 20);
-    pair[1] = table::koule(bod{30, 0, 0}, vektor{0, 0, 0}, 20, 20);
-    std::string t = record::trace_entry(impact_entry, scripted());
+    pair[0] = table3d::koule(bod{0, 0, 0}, vektor{1, 0, 0}, 20, 20);
+    pair[1] = table3d::koule(bod{30, 0, 0}, vektor{0, 0, 0}, 20, 20);
+    std::string t = run.pass();
     const std::vector<std::string> click = {"sound 500", "delay 5", "nosound"};
     std::vector<std::string> twice = click;
     twice.insert(twice.end(), click.begin(), click.end());
@@ -251,18 +238,18 @@ TEST(TableClick, EveryImpactClicksOnce)
     };
     static const skip_case skipped[] = {{20, {0, 0, 0}}, {0, {30, 0, 0}}};
     for (const skip_case &s : skipped) {
-        pair[0] = table::koule(bod{0, 0, 0}, vektor{25, -1, 2}, s.m, 20);
-        pair[1] = table::koule(s.pb, vektor{0, 3, 0}, s.m, 20);
-        t = record::trace_entry(odraz_entry, scripted());
+        pair[0] = table3d::koule(bod{0, 0, 0}, vektor{25, -1, 2}, s.m, 20);
+        pair[1] = table3d::koule(s.pb, vektor{0, 3, 0}, s.m, 20);
+        t = run.strike();
         EXPECT_EQ(t, "") << s.m;
         EXPECT_EQ(pair[0].vel.x, 25.0f);
         EXPECT_EQ(pair[0].vel.z, 2.0f);
         EXPECT_EQ(pair[1].vel.y, 3.0f);
     }
     // Inside the pass: the coinciding pair is in contact one frame ahead (25 apart).
-    pair[0] = table::koule(bod{0, 0, 0}, vektor{25, 0, 0}, 20, 20);
-    pair[1] = table::koule(bod{0, 0, 0}, vektor{0, 0, 0}, 20, 20);
-    t = record::trace_entry(impact_entry, scripted());
+    pair[0] = table3d::koule(bod{0, 0, 0}, vektor{25, 0, 0}, 20, 20);
+    pair[1] = table3d::koule(bod{0, 0, 0}, vektor{0, 0, 0}, 20, 20);
+    t = run.pass();
     EXPECT_EQ(t.find("sound"), std::string::npos);
     EXPECT_EQ(pair[0].vel.x, float(25 * 0.999)); // rolled once, not damped
 }
@@ -292,12 +279,14 @@ TEST(TableClick, ObliqueImpactsToTheLastBit)
         {{394.75f, -62.25f, 72}, {2.68f, 1.19f, 0.53f}, 32, {367.25f, -53.75f, 58.75f}, {0.14f, 0.52f, 0.58f}, 31,
          {0x1.be577cp-1f, 0x1.8c0d06p+0f, -0x1.0f7a52p-2f}, {0x1.b746cap+0f, -0x1.7fe4f6p-6f, 0x1.49bdecp+0f}},
     };
+    pair_run run;
+    table3d::koule *pair = run.pair;
     for (const exact_case &c : cases) {
         SCOPED_TRACE(testing::Message() << "a at " << c.pa.x << " " << c.pa.y << " " << c.pa.z);
-        pair[0] = table::koule(c.pa, c.va, c.ma, 20);
-        pair[1] = table::koule(c.pb, c.vb, c.mb, 20);
+        pair[0] = table3d::koule(c.pa, c.va, c.ma, 20);
+        pair[1] = table3d::koule(c.pb, c.vb, c.mb, 20);
         EXPECT_EQ(table3d::inarea(&pair[0], &pair[1]), 1);
-        std::string t = record::trace_entry(odraz_entry, scripted());
+        std::string t = run.strike();
         EXPECT_EQ(trace_lines(t), (std::vector<std::string>{"sound 500", "delay 5", "nosound"}));
         expect_eq3(pair[0].vel, c.want_a);
         expect_eq3(pair[1].vel, c.want_b);

@@ -15,7 +15,7 @@ namespace {
 
 struct program {
     const char *name;
-    entry_point entry;
+    int (*entry)();
 };
 
 constexpr program programs[] = {
@@ -30,7 +30,7 @@ entry_point find_program(const std::string &name)
     for (const program &p : programs)
         if (name == p.name)
             return p.entry;
-    return nullptr;
+    return {};
 }
 
 } // namespace record

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ struct options {
     request what = request::run;
 };
 
-using entry_point = int (*)();
+// A program's main, or any routine a test runs in its place; empty for none.
+using entry_point = std::function<int()>;
 
 // Reads the command line (argv[0] is the recorder itself), session files in place of
 // their @FILE. On a bad option returns false with a one-line message in *error, which
@@ -46,7 +48,7 @@ bool parse(int argc, char **argv, options *out, std::string *error);
 const char *help_text();
 const char *version_text();
 
-// The entry point of one of the six programs by name; nullptr for any other name.
+// The entry point of one of the six programs by name; empty for any other name.
 entry_point find_program(const std::string &name);
 
 // Runs the program to its end or to the poll limit and writes the outputs.
@@ -59,10 +61,9 @@ int run(const options &opts, std::string *error = nullptr);
 // device-call sequences through it under the same keyboard, mouse and outputs.
 int run_entry(entry_point entry, const options &opts, std::string *error = nullptr);
 
-// run() with the trace kept in memory; returns the trace text.
+// For the tests: run() and run_entry() with the trace kept in memory; they return
+// the trace text.
 std::string trace_run(options opts, int *status = nullptr);
-
-// run_entry() with the trace kept in memory; returns the trace text.
 std::string trace_entry(entry_point entry, options opts, int *status = nullptr);
 
 } // namespace record

@@ -27,8 +27,11 @@ void begin(const options &opts, images::gif_stream *gif, std::FILE *lab);
 // called by the runner when the program has ended, whichever way
 void end();
 
+int64_t polls_answered(); // kbhit calls answered so far in this run, or in the last one
+
+// For the tests alone, which check that a run ends cleanly and that its clock adds up
+// its pauses: nothing in the recorder asks.
 bool active();
-int64_t polls_answered();
 uint64_t clock_ms(); // the virtual clock: the sum of all pauses of the run
 
 } // namespace record::session

@@ -12,7 +12,7 @@
 
 #include "device/record/recorder.h"
 #include "tests/model_generator.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace {
 

@@ -7,39 +7,39 @@
 #include <vector>
 
 #include "core/device.h"
-#include "device/record/recorder.h"
 #include "table/mouse.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace {
-
-record::options scripted(bool driver = true)
-{
-    record::options o;
-    o.no_mouse = !driver;
-    return o;
-}
 
 struct mouse_fields {
     int present, absolutex, absolutey, left, middle, right, shown;
 };
-mouse_fields seen;
 
 mouse_fields fields(const table3d::mouse &m)
 {
     return {m.present, m.absolutex, m.absolutey, m.left, m.middle, m.right, m.shown};
 }
 
-int construct_entry()
+record::options no_driver()
 {
-    table3d::mouse m;
-    seen = fields(m);
-    return 0;
+    record::options o;
+    o.no_mouse = true;
+    return o;
+}
+
+// The fields of a wrapper just constructed.
+mouse_fields constructed(std::string *trace, const record::options &o = {})
+{
+    mouse_fields seen{};
+    *trace = traced([&] { seen = fields(table3d::mouse()); }, o);
+    return seen;
 }
 
 TEST(TableMouse, ConstructionResetsShowsAndReads)
 {
-    std::string t = record::trace_entry(construct_entry, scripted());
+    std::string t;
+    mouse_fields seen = constructed(&t);
     // The recorder's driver: AX = -1 and two buttons on reset, none held, pointer at (320, 175).
     std::vector<std::string> want = {"int33 0 -1 2 0 0", "int33 1 1 2 0 0", "int33 3 3 0 320 175"};
     EXPECT_EQ(trace_lines(t), want);
@@ -52,7 +52,8 @@ TEST(TableMouse, ConstructionResetsShowsAndReads)
 
 TEST(TableMouse, WithoutDriverOnlyTheResetIsIssued)
 {
-    std::string t = record::trace_entry(construct_entry, scripted(false));
+    std::string t;
+    mouse_fields seen = constructed(&t, no_driver());
     EXPECT_EQ(trace_lines(t), std::vector<std::string>{"int33 0 0 0 0 0"});
     EXPECT_EQ(seen.present, 0);
     EXPECT_EQ(seen.shown, 1);
@@ -63,66 +64,60 @@ TEST(TableMouse, WithoutDriverOnlyTheResetIsIssued)
 struct motion {
     int moved, x, y;
 };
-motion motions[4];
-int hidden_shown, repeat_x;
 
-// One reading per keyboard poll, so that scripted motion arrives between readings.
-int motion_entry()
-{
-    table3d::mouse m;
-    m.set_off();
-    hidden_shown = m.shown;
-    for (motion &r : motions) {
-        dev::kbhit();
-        r.moved = m.move();
-        r.x = m.get_relativex();
-        r.y = m.get_relativey();
+// Four readings, one per keyboard poll so that scripted motion arrives between them,
+// after the pointer is hidden.
+struct motion_run {
+    motion motions[4]{};
+    int hidden_shown = -1, repeat_x = -1;
+    std::string trace;
+
+    explicit motion_run(const record::options &o)
+    {
+        trace = traced(
+            [&] {
+                table3d::mouse m;
+                m.set_off();
+                hidden_shown = m.shown;
+                for (motion &r : motions) {
+                    dev::kbhit();
+                    r.moved = m.move();
+                    r.x = m.get_relativex();
+                    r.y = m.get_relativey();
+                }
+                repeat_x = m.get_relativex();
+            },
+            o);
     }
-    repeat_x = m.get_relativex();
-    return 0;
-}
+};
 
 TEST(TableMouse, MoveReadsAndClearsTheCounts)
 {
-    record::options o = scripted();
+    record::options o;
     o.mouse = {{2, 10, -3}, {4, -7, 0}};
-    std::string t = record::trace_entry(motion_entry, o);
+    const motion_run run(o);
     const motion want[4] = {{1, 10, -3}, {0, 0, 0}, {1, -7, 0}, {0, 0, 0}};
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(motions[i].moved, want[i].moved) << i;
-        EXPECT_EQ(motions[i].x, want[i].x) << i;
-        EXPECT_EQ(motions[i].y, want[i].y) << i;
+        EXPECT_EQ(run.motions[i].moved, want[i].moved) << i;
+        EXPECT_EQ(run.motions[i].x, want[i].x) << i;
+        EXPECT_EQ(run.motions[i].y, want[i].y) << i;
     }
-    EXPECT_EQ(repeat_x, 0);
-    EXPECT_EQ(hidden_shown, 0);
-    std::vector<std::string> calls = starting(t, "int33");
+    EXPECT_EQ(run.repeat_x, 0);
+    EXPECT_EQ(run.hidden_shown, 0);
+    std::vector<std::string> calls = starting(run.trace, "int33");
     ASSERT_EQ(calls.size(), 8u);
     EXPECT_EQ(calls[3], "int33 2 2 0 320 175");
     EXPECT_EQ(calls[4], "int33 11 11 0 10 -3");
     EXPECT_EQ(calls[6], "int33 11 11 0 -7 0");
 
     o.no_mouse = true; // no driver: the counts read 0 whatever the mouse does
-    t = record::trace_entry(motion_entry, o);
-    for (const motion &r : motions) {
+    const motion_run blind(o);
+    for (const motion &r : blind.motions) {
         EXPECT_EQ(r.moved, 0);
         EXPECT_EQ(r.x, 0);
         EXPECT_EQ(r.y, 0);
     }
-    EXPECT_EQ(starting(t, "int33").size(), 1u);
-}
-
-uint16_t scripted_bx;
-
-// No driver answers, so aktual copies the block as it was written here.
-int buttons_entry()
-{
-    table3d::mouse m;
-    m.regs.bx = scripted_bx;
-    m.regs.cx = 12;
-    m.regs.dx = 0xFFFF;
-    m.aktual();
-    seen = fields(m);
-    return 0;
+    EXPECT_EQ(starting(blind.trace, "int33").size(), 1u);
 }
 
 TEST(TableMouse, ButtonsReadAsTheirBits)
@@ -135,8 +130,18 @@ TEST(TableMouse, ButtonsReadAsTheirBits)
         {0, 0, 0, 0}, {1, 1, 0, 0}, {2, 0, 0, 2}, {4, 0, 4, 0}, {7, 1, 4, 2}, {6, 0, 4, 2}, {0xFFF8, 0, 0, 0},
     };
     for (const button_case &c : cases) {
-        scripted_bx = c.bx;
-        std::string t = record::trace_entry(buttons_entry, scripted(false));
+        // No driver answers, so aktual copies the block as it is written here.
+        mouse_fields seen{};
+        std::string t = traced(
+            [&] {
+                table3d::mouse m;
+                m.regs.bx = c.bx;
+                m.regs.cx = 12;
+                m.regs.dx = 0xFFFF;
+                m.aktual();
+                seen = fields(m);
+            },
+            no_driver());
         EXPECT_EQ(starting(t, "int33").size(), 1u);
         EXPECT_EQ(seen.left, c.left) << c.bx;
         EXPECT_EQ(seen.middle, c.middle) << c.bx;

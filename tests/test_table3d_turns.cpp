@@ -11,7 +11,7 @@
 #include "core/koule.h"
 #include "device/record/recorder.h"
 #include "tests/model_generator.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // swarm2d: the look-ahead contact test and the damped impact; whole runs are in
-// test_swarm2d_runs.cpp.
+// test_swarm2d_program.cpp.
 #include <cmath>
 #include <vector>
 

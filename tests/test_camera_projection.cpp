@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // table3d's orbit camera and its perspective and parallel projection. The camera as the
-// mouse turns it in a whole run is in test_table3d_mouse.cpp.
+// mouse turns it in a whole run is in test_table3d_turns.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,9 +1,44 @@
-// A recorded trace as its lines, for tests that read whole runs.
+// Test code run under the recorder, and a recorded trace read as its lines.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "core/device.h"
+#include "device/record/recorder.h"
+
+// Opens the detected 640 x 480 mode, for tests that run device calls of their own.
+inline void open_vga()
+{
+    // driver 0 asks for detection; initgraph reads both only while it opens the mode
+    int16_t driver = 0, mode = 0;
+    dev::initgraph(&driver, &mode, "../bgi");
+}
+
+// Runs body under the recorder with the options o; returns the trace of its device calls.
+inline std::string traced(const std::function<void()> &body, const record::options &o = {})
+{
+    return record::trace_entry(
+        [&] {
+            body();
+            return 0;
+        },
+        o);
+}
+
+// The same with the screen opened first, so that body may draw.
+inline std::string traced_on_screen(const std::function<void()> &body, const record::options &o = {})
+{
+    return traced(
+        [&] {
+            open_vga();
+            body();
+        },
+        o);
+}
 
 inline std::vector<std::string> trace_lines(const std::string &trace)
 {

@@ -1,5 +1,5 @@
 // duo3d, swarm3d, crowd3d: the three contact shells and both impact forms. Whole runs,
-// compared with a model of the frame loop and of the generator, are in test_spatial_runs.cpp.
+// compared with a model of the frame loop and of the generator, are in test_spatial_programs.cpp.
 #include <gtest/gtest.h>
 
 #include <cmath>

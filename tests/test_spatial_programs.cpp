@@ -11,7 +11,7 @@
 #include "device/record/recorder.h"
 #include "tests/model_generator.h"
 #include "tests/spatial_cases.h"
-#include "tests/trace_lines.h"
+#include "tests/traced.h"
 
 using spatial::koule;
 

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# docs/ holds exactly what scripts/gifs makes: the same files, byte for byte. The pictures
+# are made into OUT; for one that differs, the first frame that differs is compared and
+# OUT/NAME_diff.png shows where (the checked-in frame faded, the differing pixels red).
+#   docs_pictures.sh OUT [EMULATOR...] PATH-TO-BALLSIM-RECORD
+set -u
+root=$(cd "$(dirname "$0")/.." && pwd)
+[ $# -ge 2 ] || { echo "usage: docs_pictures.sh OUT [EMULATOR...] PATH-TO-BALLSIM-RECORD" >&2; exit 2; }
+out=$1
+shift
+rm -rf "$out"
+"$root/scripts/gifs" --out "$out" "$@" </dev/null || { echo "FAIL: scripts/gifs failed"; exit 1; }
+
+# Per frame, the digest of the whole picture as it is shown (each frame drawn over the last).
+frame_digests() { convert "$1" -coalesce -format '%#\n' info:; }
+
+failures=0
+fail() {
+    echo "FAIL: $*"
+    failures=$((failures + 1))
+}
+
+for made in "$out"/*; do
+    name=$(basename "$made")
+    [ -e "$root/docs/$name" ] || fail "scripts/gifs makes $name, which docs/ lacks: $made"
+done
+for kept in "$root"/docs/*; do
+    name=$(basename "$kept")
+    made="$out/$name"
+    if [ ! -e "$made" ]; then
+        fail "docs/$name is not made by scripts/gifs"
+        continue
+    fi
+    cmp -s "$kept" "$made" && continue
+    case "$name" in
+    *.gif)
+        mapfile -t want < <(frame_digests "$kept")
+        mapfile -t got < <(frame_digests "$made")
+        k=0
+        while [ "$k" -lt "${#want[@]}" ] && [ "$k" -lt "${#got[@]}" ] && [ "${want[$k]}" = "${got[$k]}" ]; do
+            k=$((k + 1))
+        done
+        if [ "$k" -lt "${#want[@]}" ] && [ "$k" -lt "${#got[@]}" ]; then
+            diff="$out/${name%.gif}_diff.png" frames="$out/${name%.gif}_frames"
+            mkdir -p "$frames"
+            convert "$kept" -coalesce "$frames/kept-%d.png"
+            convert "$made" -coalesce "$frames/made-%d.png"
+            pixels=$(compare -metric AE "$frames/kept-$k.png" "$frames/made-$k.png" "$diff" 2>&1)
+            rm -rf "$frames"
+            fail "docs/$name: frame $((k + 1)) of ${#want[@]} differs in $pixels pixels; new picture $made, differences $diff"
+        elif [ "${#want[@]}" -ne "${#got[@]}" ]; then
+            fail "docs/$name: ${#want[@]} frames, scripts/gifs makes ${#got[@]}; new picture $made"
+        else
+            fail "docs/$name: the same frames in other bytes; new picture $made"
+        fi
+        ;;
+    *) fail "docs/$name differs from what scripts/gifs makes: $made" ;;
+    esac
+done
+
+if [ "$failures" -ne 0 ]; then
+    echo "$failures picture(s) of docs/ are not what scripts/gifs makes; record them with scripts/gifs"
+    exit 1
+fi
+echo "docs/ holds exactly what scripts/gifs makes"
