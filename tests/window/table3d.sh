@@ -82,35 +82,73 @@ wait_for_click() {
     return 1
 }
 
+# plan_for SEED: true when the scene of SEED can show a click: it has an impact of its
+# own within 400 frames, or a straight shot at one of the nearest balls surely reaches it
+# (every strength from shortest_shot to strongest_shot clicks in the recorder). Sets
+# scene_clicks, and for a shot counts, steps, d, shortest_shot and strongest_shot.
+plan_for() {
+    seed=$1
+    scene_clicks=$(recorded_clicks --time "$seed" --polls 400)
+    counts=0 steps=12 shortest_shot=0 strongest_shot=999
+    [ "$scene_clicks" -gt 0 ] && return 0
+    scene "$seed"
+    # The camera looks along its yaw, 0.005 radians per count, one count per two window
+    # pixels across; friction leaves the cue ball about 37 units of travel per step.
+    local plan= n
+    while read -r d yaw; do
+        counts=$(awk -v a="$yaw" 'BEGIN { printf "%d", (a > 0 ? a / 0.005 + 0.5 : a / 0.005 - 0.5) }')
+        steps=$(((d + 100) / 37 + 1))
+        [ "$steps" -ge 12 ] || steps=12
+        shortest_shot=$((steps - 2)) strongest_shot=$((steps + 12)) plan=yes
+        for ((n = shortest_shot; n <= strongest_shot; ++n)); do
+            [ "$(shot_clicks "$counts" "$n")" -gt 0 ] || { plan=; break; }
+        done
+        [ -n "$plan" ] && break
+    done < <(for j in 1 2 3 4 5 6 7 8; do
+        awk -v dx=$((bx[j] - bx[0])) -v dy=$((by[j] - by[0])) 'BEGIN { printf "%d %.6f\n", sqrt(dx * dx + dy * dy), atan2(dy, dx) }'
+    done | sort -n)
+    [ -n "$plan" ]
+}
+
 start_x
-before=$(date +%s)
-SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" start table3d "$bin/table3d"
-after=$(date +%s)
-window_size
-[ "$win_w x $win_h" = "1280 x 960" ] ||
-    fail "a 640 x 350 page shown at 4:3 on a 1280 x 1024 desktop should open at 1280 x 960, opened $win_w x $win_h"
+# The start second seeds the scene; a few scenes have no impact and no shot that surely
+# reaches a ball, so a start in such a second is ended and the program started again.
+for try in 1 2 3 4 5; do
+    before=$(date +%s)
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" start table3d "$bin/table3d"
+    after=$(date +%s)
+    window_size
+    [ "$win_w x $win_h" = "1280 x 960" ] ||
+        fail "a 640 x 350 page shown at 4:3 on a 1280 x 1024 desktop should open at 1280 x 960, opened $win_w x $win_h"
 
-sleep 1
-import -window "$wid" "$work/a.png" || fail "no screenshot"
-page "$work/a.png" "$work/page.png" 640 350
-colours=$(convert "$work/page.png" -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' ')
-for c in $colours; do
-    case $c in '#000000' | '#00AA00' | '#55FFFF' | '#FF5555' | '#FFFFFF') ;; *) fail "colour $c is none of table3d's" ;; esac
-done
-[[ "$colours" == *'#00AA00'* && "$colours" == *'#FFFFFF'* ]] || fail "no green outline or no white cue ball: $colours"
+    sleep 1
+    import -window "$wid" "$work/a.png" || fail "no screenshot"
+    page "$work/a.png" "$work/page.png" 640 350
+    colours=$(convert "$work/page.png" -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | sort | tr '\n' ' ')
+    for c in $colours; do
+        case $c in '#000000' | '#00AA00' | '#55FFFF' | '#FF5555' | '#FFFFFF') ;; *) fail "colour $c is none of table3d's" ;; esac
+    done
+    [[ "$colours" == *'#00AA00'* && "$colours" == *'#FFFFFF'* ]] || fail "no green outline or no white cue ball: $colours"
 
-# The seed is the start second: the table outline, seen from beside the cue ball, is the
-# recorder's for exactly one of the seconds the start can have fallen in.
-only '#00AA00' "$work/a.png" "$work/a-green.png"
-seed=
-for ((t = before - 1; t <= after + 1; ++t)); do
-    "$bin/ballsim-record" table3d --time "$t" --polls 3 --png "$work/recorded.png" || fail "the recorder failed"
-    convert "$work/recorded.png" -fill black +opaque '#00AA00' "$work/recorded-green.png"
-    differ "$work/a-green.png" "$work/recorded-green.png" && continue
-    [ -z "$seed" ] || fail "the table outline is the recorder's for both $seed and $t"
-    seed=$t
+    # The seed is the start second: the table outline, seen from beside the cue ball, is the
+    # recorder's for exactly one of the seconds the start can have fallen in.
+    only '#00AA00' "$work/a.png" "$work/a-green.png"
+    seed=
+    for ((t = before - 1; t <= after + 1; ++t)); do
+        "$bin/ballsim-record" table3d --time "$t" --polls 3 --png "$work/recorded.png" || fail "the recorder failed"
+        convert "$work/recorded.png" -fill black +opaque '#00AA00' "$work/recorded-green.png"
+        differ "$work/a-green.png" "$work/recorded-green.png" && continue
+        [ -z "$seed" ] || fail "the table outline is the recorder's for both $seed and $t"
+        seed=$t
+    done
+    [ -n "$seed" ] || fail "the table outline is the recorder's for none of the seconds $((before - 1)) to $((after + 1))"
+    plan_for "$seed" && break
+    echo "second $seed: no impact of its own and no sure straight shot; starting again"
+    xdotool key Escape
+    finish 5
+    [ "$try" -lt 5 ] || fail "five start seconds in a row had no impact and no sure straight shot"
+    sleep 1
 done
-[ -n "$seed" ] || fail "the table outline is the recorder's for none of the seconds $((before - 1)) to $((after + 1))"
 
 # Without motion the camera stands still; motion to the right turns it.
 sleep 0.5
@@ -128,30 +166,11 @@ differ "$work/b-green.png" "$work/c-green.png" || fail "100 pixels of mouse moti
 
 # The click: a scene that has an impact of its own within 400 frames has had it before the
 # shot; in any other scene the balls lie still and the shot goes at a ball it reaches.
-scene_clicks=$(recorded_clicks --time "$seed" --polls 400)
-scene "$seed"
-counts=0 steps=12 shortest_shot=0 strongest_shot=999
 if [ "$scene_clicks" -gt 0 ]; then
     wait_for_click 15 || fail "the scene of second $seed has $scene_clicks clicks in 400 frames, but no sound was written"
     how="the scene's own impacts"
     echo "second $seed: the scene clicks $scene_clicks times in its first 400 frames"
 else
-    # The camera looks along its yaw, 0.005 radians per count, one count per two window
-    # pixels across; friction leaves the cue ball about 37 units of travel per step.
-    plan=
-    while read -r d yaw; do
-        counts=$(awk -v a="$yaw" 'BEGIN { printf "%d", (a > 0 ? a / 0.005 + 0.5 : a / 0.005 - 0.5) }')
-        steps=$(((d + 100) / 37 + 1))
-        [ "$steps" -ge 12 ] || steps=12
-        shortest_shot=$((steps - 2)) strongest_shot=$((steps + 12)) plan=yes
-        for ((n = shortest_shot; n <= strongest_shot; ++n)); do
-            [ "$(shot_clicks "$counts" "$n")" -gt 0 ] || { plan=; break; }
-        done
-        [ -n "$plan" ] && break
-    done < <(for j in 1 2 3 4 5 6 7 8; do
-        awk -v dx=$((bx[j] - bx[0])) -v dy=$((by[j] - by[0])) 'BEGIN { printf "%d %.6f\n", sqrt(dx * dx + dy * dy), atan2(dy, dx) }'
-    done | sort -n)
-    [ -n "$plan" ] || fail "the scene of second $seed has no impact, and no straight shot surely reaches a ball"
     xdotool mousemove_relative -- $((2 * (counts - 50))) 0
     sleep 0.3
     how="the shot"
