@@ -169,23 +169,28 @@ TEST(HelpSheet, FitsTheWindowAndShowsText)
     EXPECT_EQ(help_overlay::sheet().pixels, nullptr);
 }
 
-TEST(HelpSheet, BlendsOverTheOutputWithinItsRowsAndEdges)
+// Straight alpha over the output, only inside the clip and the output, at the sheet's place.
+TEST(HelpSheet, BlendsOverTheOutputWithinTheClipAndEdges)
 {
     uint32_t pixels[] = {0xFF0000FF, 0x80FFFFFF, 0x00123456, 0xFF00FF00};
-    overlay::sheet s{pixels, 2, 2, 2};
+    overlay::sheet s{pixels, 2, 2, 2, false, 3, 1}; // half of it over the right edge
     std::vector<uint32_t> out(4 * 3, 0x000000);
-    overlay::blend(s, 3, 1, out.data(), 4, 4, 3, 0, 2); // half of it over the right edge
+    const overlay::area all{0, 0, 3, 2};
+    overlay::blend(s, out.data(), 4, 4, 3, all);
     EXPECT_EQ(out[1 * 4 + 3], 0x0000FFu);
     EXPECT_EQ(out[2 * 4 + 3], 0u) << "transparent leaves the output as it was";
-    overlay::blend(s, 0, 0, out.data(), 4, 4, 3, 1, 1); // only row 1 of the output
-    EXPECT_EQ(out[0], 0u);
-    EXPECT_EQ(out[4], 0x000000u);
-    EXPECT_EQ(out[5], 0x00FF00u);
+    s.x = s.y = 0;
     std::fill(out.begin(), out.end(), 0x000000);
-    overlay::blend(s, 0, 0, out.data(), 4, 4, 3, 0, 2);
+    overlay::blend(s, out.data(), 4, 4, 3, overlay::area{1, 1, 3, 2}); // row 1 and columns 1 on
+    EXPECT_EQ(out[0], 0u);
+    EXPECT_EQ(out[1], 0u);
+    EXPECT_EQ(out[4], 0u);
+    EXPECT_EQ(out[5], 0x00FF00u);
+    overlay::blend(s, out.data(), 4, 4, 3, all);
     EXPECT_EQ(out[1], 0x808080u) << "half white over black";
+    s.centred = true;
     int x = 0, y = 0;
-    overlay::centre(s, 4, 3, &x, &y);
+    overlay::place(s, 4, 3, &x, &y);
     EXPECT_EQ(x, 1);
     EXPECT_EQ(y, 0);
 }

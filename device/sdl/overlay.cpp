@@ -5,10 +5,10 @@
 
 namespace overlay {
 
-void centre(const sheet &s, int out_w, int out_h, int *x, int *y)
+void place(const sheet &s, int out_w, int out_h, int *x, int *y)
 {
-    *x = (out_w - s.width) / 2;
-    *y = (out_h - s.height) / 2;
+    *x = s.centred ? (out_w - s.width) / 2 : s.x;
+    *y = s.centred ? (out_h - s.height) / 2 : s.y;
 }
 
 namespace {
@@ -28,12 +28,14 @@ uint32_t mix(uint32_t over, uint32_t under)
 
 } // namespace
 
-void blend(const sheet &s, int x, int y, uint32_t *out, int out_pitch, int out_w, int out_h, int first, int last)
+void blend(const sheet &s, uint32_t *out, int out_pitch, int out_w, int out_h, area clip)
 {
     if (!s.pixels)
         return;
-    int top = std::max({first, y, 0}), bottom = std::min({last, y + s.height - 1, out_h - 1});
-    int left = std::max(x, 0), right = std::min(x + s.width - 1, out_w - 1);
+    int x = 0, y = 0;
+    place(s, out_w, out_h, &x, &y);
+    int top = std::max({clip.top, y, 0}), bottom = std::min({clip.bottom, y + s.height - 1, out_h - 1});
+    int left = std::max({clip.left, x, 0}), right = std::min({clip.right, x + s.width - 1, out_w - 1});
     for (int row = top; row <= bottom; ++row) {
         const uint32_t *from = s.pixels + static_cast<int64_t>(row - y) * s.pitch + (left - x);
         uint32_t *to = out + static_cast<int64_t>(row) * out_pitch + left;
