@@ -2,6 +2,7 @@
 // The viewer's keys in the window, mapped onto the shared pacing, views and files.
 #include "device/sdl/viewer_sdl.h"
 
+#include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <string>
 
@@ -13,13 +14,12 @@
 namespace {
 
 struct viewer_state {
-    const char *program = "ballsim";
+    const char *program = nullptr; // the executable's name where no program was started
     const char *keys = "";
     SDL_Window *window = nullptr;
     int width = 0, height = 0; // the page
     viewer::pacer pace;
     int zoom = 1;
-    viewer::view last_view{}; // the view last composed, to see the pointer move it
     viewer::title_clock title;
     bool help_up = false;
     int help_w = 0, help_h = 0; // the output F1's list was last drawn for
@@ -105,6 +105,8 @@ void start(const char *program, const char *keys)
 
 void open(SDL_Window *window, int width, int height)
 {
+    if (!v.program)
+        v.program = program_invocation_short_name;
     v.window = window;
     v.width = width;
     v.height = height;
@@ -160,10 +162,6 @@ void tick()
 {
     if (!v.window)
         return;
-    viewer::view now = zoom();
-    if (now.zoom > 1 && (now.left != v.last_view.left || now.top != v.last_view.top))
-        sdl_backend::compose_again();
-    v.last_view = now;
     viewer::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, gif.recording()};
     if (const char *text = v.title.update(v.program, state, seconds()))
         SDL_SetWindowTitle(v.window, text);

@@ -89,16 +89,26 @@ page "$work/p3.png" "$work/after.png" 640 480
 same "$work/after.png" "$work/recorded.png" || fail "after Esc closed F1's list the window is not the page of frame $n"
 
 # --- Ctrl+= three times: 8x, each page pixel a square of 16 window pixels (the window is
-# twice the page), centred on the pointer; Ctrl+0: the whole page again
-xdotool mousemove --window "$wid" 640 480
+# twice the page), the 80 x 60 page pixels centred on the pointer, which stands near the
+# first ball's outline; Ctrl+0: the whole page again
+box=$(convert "$work/recorded.png" -fill black +opaque white -format '%@' info:)
+bx=${box#*+}; bx=${bx%+*}; by=${box##*+}
+px=$((bx + 20)) py=$((by + 20))
+left=$((px - 40)) top=$((py - 30))
+[ "$left" -ge 0 ] || left=0
+[ "$top" -ge 0 ] || top=0
+[ "$left" -le 560 ] || left=560
+[ "$top" -le 420 ] || top=420
+xdotool mousemove --window "$wid" $((2 * px)) $((2 * py))
 for _ in 1 2 3; do xdotool key ctrl+equal; done
 wait_title "zoom 8x" 2
 sleep 0.3
 shot "$work/zoom.png"
-convert "$work/recorded.png" -crop 80x60+280+210 +repage -sample 1280x960! "$work/zoom-want.png"
+convert "$work/recorded.png" -crop "80x60+$left+$top" +repage -sample 1280x960! "$work/zoom-want.png"
+[ "$(convert "$work/zoom-want.png" -format '%[fx:maxima]' info:)" != 0 ] || fail "the zoomed part holds no ball to look at"
 convert "$work/zoom.png" -crop 1280x960+0+0 +repage "$work/zoom-got.png"
 same "$work/zoom-got.png" "$work/zoom-want.png" ||
-    fail "at 8x the window is not the page's 80 x 60 pixels around the pointer, each 16 x 16"
+    fail "at 8x the window is not the page's 80 x 60 pixels from ($left, $top), each 16 x 16"
 xdotool key ctrl+0
 sleep 0.5
 [[ "$(title)" == *zoom* ]] && fail "Ctrl+0 left the zoom: '$(title)'"
