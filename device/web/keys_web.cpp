@@ -19,12 +19,13 @@ struct named_key {
 };
 
 // Keys without a character: 0, then the PC's scan code. The keypad with Num Lock off
-// has these names too; with it on, its digits come as characters.
+// has these names too; with it on, its digits come as characters. F2 is the page's own:
+// it shows the lab readout.
 constexpr named_key scan_keys[] = {
     {"ArrowUp", 72}, {"ArrowDown", 80}, {"ArrowLeft", 75}, {"ArrowRight", 77}, {"Home", 71},
     {"End", 79},     {"PageUp", 73},    {"PageDown", 81},  {"Insert", 82},     {"Delete", 83},
-    {"F2", 60},      {"F3", 61},        {"F4", 62},        {"F6", 64},         {"F7", 65},
-    {"F8", 66},      {"F9", 67},        {"F10", 68},       {"F12", 134},
+    {"F3", 61},      {"F4", 62},        {"F6", 64},        {"F7", 65},         {"F8", 66},
+    {"F9", 67},      {"F10", 68},       {"F12", 134},
 };
 
 // Keys with a character code but no character of their own.

@@ -27,7 +27,7 @@ EM_JS(void, page_ended, (int status), { ballsimPage.ended(status); });
 namespace {
 
 // The viewer's actions as page.js queues them.
-enum action { no_action = 0, toggle_pause, step, slower, faster, normal_speed, release_mouse };
+enum action { no_action = 0, toggle_pause, step, slower, faster, normal_speed, release_mouse, toggle_lab };
 
 constexpr double shortest_sleep = 4; // ms: browsers stretch shorter timers to about this anyway
 
@@ -58,6 +58,7 @@ void show(int64_t frame)
         g.stale = false;
     }
     page_status(static_cast<double>(frame), pace.paused() ? 1 : 0, viewer::speed_label(pace.speed()).c_str());
+    web_backend::lab_show();
 }
 
 // Applies what the page asked since the last look; true when anything was asked.
@@ -73,6 +74,7 @@ bool take_actions()
         case faster: pace.faster(); break;
         case normal_speed: pace.normal_speed(); break;
         case release_mouse: web_backend::mouse_release(); break;
+        case toggle_lab: web_backend::lab_toggle(); break;
         default: break;
         }
     }
@@ -155,6 +157,8 @@ void fail(int status)
 
 int key_waiting()
 {
+    // The reading of the picture that this poll holds: the recorder's --lab row of the same poll.
+    web_backend::lab_sample(pace.frame() + 1);
     pace_poll();
     web_backend::mouse_poll();
     web_backend::keys().repeat();

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // What the parts of the page backend share: the display refresh, the viewer's speed,
-// the key buffer and the mouse's hand in it, and the speaker's start.
+// the key buffer and the mouse's hand in it, the speaker's start and the lab readout.
 #pragma once
+
+#include <cstdint>
 
 #include "device/common/keyboard.h"
 
@@ -27,5 +29,10 @@ void mouse_clear_motion();
 
 // audio_web.cpp: the speaker
 void audio_start(); // on the first key or click: browsers start sound only then
+
+// lab_web.cpp: the lab readout
+void lab_sample(int64_t frame); // at each keyboard poll, numbered as the recorder numbers it
+void lab_toggle();              // the page's lab button
+void lab_show();                // with each showing of the picture, while the readout is on
 
 } // namespace web_backend

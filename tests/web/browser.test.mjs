@@ -2,7 +2,8 @@
 // The site in Chromium, served on 127.0.0.1 as the README serves it: every program runs
 // at the display's pace, takes Enter and Esc, and the page says when it has ended;
 // duo2d's canvas after its impact is the native recorder's picture, pixel for pixel;
-// table3d takes the mouse through a pointer lock and charges its shot on the space bar.
+// table3d takes the mouse through a pointer lock and charges its shot on the space bar;
+// the lab readout shows the recorder's --lab figures over the canvas, never in it.
 // Usage: node browser.test.mjs SITE-DIR NATIVE-RECORDER
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -246,6 +247,95 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   await page.click('#again');
   await waitForPaused(page, 0);
   assert.equal(await page.isHidden('#ended'), true);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+// The readout's lines as numbers: frame, balls, kinetic, momentum, px, py, pz.
+async function readout(page) {
+  const text = await page.$$eval('#lab-text div', (lines) => lines.map((l) => l.textContent));
+  const m = /^frame (\d+),balls (\d+),kinetic (\S+),momentum (\S+),px (\S+)  py (\S+)  pz (\S+)$/.exec(text.join());
+  assert.ok(m, 'readout: ' + text.join(' / '));
+  const [frame, balls, kinetic, momentum, px, py, pz] = m.slice(1).map(Number);
+  return { frame, balls, kinetic, momentum, px, py, pz };
+}
+
+// The native recorder's --lab row of one poll.
+function labRow(args, frame) {
+  const csv = execFileSync(nativeRecorder, [...args, '--polls', String(frame), '--lab', '-'], { encoding: 'utf8' });
+  const lines = csv.trim().split('\n');
+  const names = lines[0].split(',');
+  const row = lines[lines.length - 1].split(',').map(Number);
+  assert.equal(row[0], frame);
+  return Object.fromEntries(names.map((n, i) => [n, row[i]]));
+}
+
+// The readout shows six significant digits of the recorder's figures.
+function sameFigures(shown, row, what) {
+  for (const name of ['kinetic', 'momentum', 'px', 'py', 'pz']) {
+    const tolerance = 5e-6 * Math.abs(row[name]) + 1e-300;
+    assert.ok(Math.abs(shown[name] - row[name]) <= tolerance, `${what}: ${name} ${shown[name]}, recorded ${row[name]}`);
+  }
+  assert.equal(shown.balls, row.balls);
+}
+
+test('duo2d: the lab button shows the readout over the canvas, the recorder\'s rows, and leaves the canvas alone', async () => {
+  const impact = 416;
+  const page = await open('duo2d', '?paused');
+  await waitForPaused(page, 0);
+  await stepTo(page, impact);
+  const pixels = () =>
+    page.evaluate(() => {
+      const c = document.getElementById('screen');
+      return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data).join();
+    });
+  const before = await pixels();
+  assert.equal(await page.isHidden('#lab'), true);
+
+  // Held at a frame: the readout is the reading of the picture held, the recorder's row
+  // of the poll that holds it (the status line counts the polls answered before it).
+  await click(page, 'lab');
+  await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout shown');
+  let shown = await readout(page);
+  assert.equal(shown.frame, impact + 1);
+  sameFigures(shown, labRow(['duo2d'], impact + 1), 'held');
+  assert.equal(await pixels(), before, 'the canvas changed when the readout came');
+  const m = await compareWithRecorder(page, ['duo2d', '--polls', String(impact)]);
+  assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG under the readout');
+  const charted = await page.evaluate(() => {
+    const c = document.getElementById('lab-chart');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let lit = 0;
+    for (let i = 0; i < d.length; i += 4) if (d[i + 3] && (d[i] === 255 || d[i + 2] === 255)) ++lit;
+    return lit;
+  });
+  assert.ok(charted > 100, `${charted} pixels of chart`);
+
+  // A step moves it on by one frame.
+  await stepTo(page, impact + 1);
+  await waitFor(page, `document.querySelector('#lab-text div').textContent === 'frame ${impact + 2}'`, 'the readout stepped');
+  sameFigures(await readout(page), labRow(['duo2d'], impact + 2), 'stepped');
+
+  // Running at x4, readout and status line move together, shown at the same refreshes.
+  await page.keyboard.press('Pause');
+  await click(page, 'faster');
+  await click(page, 'faster');
+  for (let i = 0; i < 5; ++i) {
+    const [status, first] = await page.evaluate(() => [
+      document.getElementById('status').textContent,
+      document.querySelector('#lab-text div').textContent,
+    ]);
+    assert.equal(Number(/frame (\d+)/.exec(first)[1]), Number(/frame (\d+)/.exec(status)[1]) + 1, `${first} at ${status}`);
+    await page.waitForTimeout(100);
+  }
+
+  // F2 is the page's key for it too.
+  await page.keyboard.press('F2');
+  await waitFor(page, `document.getElementById('lab').hidden`, 'the readout hidden by F2');
+  await page.keyboard.press('F2');
+  await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout shown by F2');
+  await page.keyboard.press('Escape');
+  await ends(page);
   assert.deepEqual(page.failures, []);
   await page.close();
 });

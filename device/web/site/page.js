@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page around one program: its canvas scaled by a whole factor of device pixels,
-// the viewer's buttons and keys, the screen as PNG and WebM, and the speaker.
+// the viewer's buttons and keys, the screen as PNG and WebM, the speaker, and the lab
+// readout drawn over the canvas in elements of its own.
 // The program itself talks to this page only through ballsimPage, from its backend.
 'use strict';
 
@@ -13,9 +14,12 @@ var ballsimPage = (function () {
   const endedLine = document.getElementById('ended');
   const recordButton = document.getElementById('record');
   const hint = document.getElementById('hint');
+  const labPanel = document.getElementById('lab');
+  const labText = document.getElementById('lab-text');
+  const labChart = document.getElementById('lab-chart');
 
   // The viewer's actions, as the backend reads them at the program's keyboard polls.
-  const action = { pause: 1, step: 2, slower: 3, faster: 4, normal: 5, release: 6 };
+  const action = { pause: 1, step: 2, slower: 3, faster: 4, normal: 5, release: 6, lab: 7 };
   const queued = [];
 
   let context = null;
@@ -88,6 +92,7 @@ var ballsimPage = (function () {
     faster: () => queued.push(action.faster),
     normal: () => queued.push(action.normal),
     release: () => queued.push(action.release),
+    lab: () => queued.push(action.lab),
     fullscreen: toggleFullscreen,
     png: screenshot,
     record: toggleRecording,
@@ -99,6 +104,8 @@ var ballsimPage = (function () {
   function pageCommand(e) {
     const ctrl = e.ctrlKey && !e.altKey && !e.metaKey;
     const alt = e.altKey && !e.ctrlKey && !e.metaKey;
+    const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
+    if (plain && e.key === 'F2') return 'lab';
     if (e.key === 'Pause' || (alt && e.code === 'KeyP')) return 'pause';
     if (ctrl && e.key === 'ArrowRight') return 'step';
     if (ctrl && e.key === 'F11') return 'slower';
@@ -139,6 +146,42 @@ var ballsimPage = (function () {
   if (new URLSearchParams(location.search).has('paused')) queued.push(action.pause);
   fit();
 
+  // The lab readout's colours: the kinetic energy yellow, the momentum light cyan, as the
+  // palette has them; each chart's line in the colour of its line of text.
+  const labColours = { kinetic: '#ffff55', momentum: '#55ffff' };
+
+  function drawLab(lines, columns, width, height) {
+    labText.replaceChildren(
+      ...lines.map((line) => {
+        const div = document.createElement('div');
+        div.textContent = line;
+        const name = line.split(' ')[0];
+        if (labColours[name]) div.style.color = labColours[name];
+        return div;
+      })
+    );
+    const gap = 6;
+    if (labChart.width !== width || labChart.height !== 2 * height + gap) {
+      labChart.width = width;
+      labChart.height = 2 * height + gap;
+    }
+    const c = labChart.getContext('2d');
+    c.clearRect(0, 0, labChart.width, labChart.height);
+    ['kinetic', 'momentum'].forEach((name, k) => {
+      const y0 = k * (height + gap);
+      c.fillStyle = '#333333';
+      c.fillRect(0, y0 + height - 1, width, 1); // zero
+      c.fillStyle = labColours[name];
+      for (let x = 0; x < width; ++x) {
+        const top = columns[2 * (k * width + x)];
+        const bottom = columns[2 * (k * width + x) + 1];
+        if (top <= bottom) c.fillRect(x, y0 + top, 1, bottom - top + 1);
+      }
+    });
+    labPanel.hidden = false;
+    document.body.classList.add('lab');
+  }
+
   // The speaker: one square wave, silent until a tone opens its gain for the tone's length.
   let audio = null;
   let gain = null;
@@ -157,6 +200,11 @@ var ballsimPage = (function () {
     show(rgba) {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
+    },
+    lab: drawLab,
+    labHidden() {
+      labPanel.hidden = true;
+      document.body.classList.remove('lab');
     },
     nextAction() {
       return queued.length ? queued.shift() : 0;
