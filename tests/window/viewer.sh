@@ -5,8 +5,9 @@
 # byte for byte, F1's list goes over the picture (never into the saved page) and leaves the
 # viewer keys working, Ctrl+= three times shows the picture at 8x with nearest pixels and
 # Ctrl+0 the whole picture again, Ctrl+F7 records a GIF at the refreshes' spacing with
-# nothing while paused, Ctrl+F11 leaves the window as it is where F11 makes it fullscreen,
-# and Ctrl+F5 in a read-only folder says why in the title and the program runs on.
+# nothing while paused, Ctrl+F11 leaves the window as it is, the window paused takes a new
+# size and closes (and a recording still running is finished), and Ctrl+F5 in a read-only
+# folder says why in the title and the program runs on.
 set -u
 bin=${1:?usage: viewer.sh BIN_DIR}
 . "$(dirname "$0")/lib.sh"
@@ -165,10 +166,28 @@ sleep 0.3
 window_size
 [ "$win_w x $win_h" = "$before" ] || fail "Ctrl+F11 changed the window from $before to $win_w x $win_h"
 xdotool key ctrl+0
-xdotool key Escape
+
+# --- While paused the window stays live: a resize shows the page held at the new size, and
+# closing the window ends the program, a recording still running finished and kept
+xdotool key ctrl+F7
+wait_title "recording" 2
+sleep 0.5
+xdotool key Pause
+wait_title "paused" 2
+n=$(frame)
+xdotool windowsize "$wid" 1000 480 || fail "cannot resize the window"
+sleep 0.5
+shot "$work/resized.png"
+[ "$(identify -format '%w x %h' "$work/resized.png")" = "1000 x 480" ] || fail "the window paused did not take its new size"
+"$bin/ballsim-record" duo2d --polls "$n" --png "$work/recorded.png" || fail "the recorder failed"
+page "$work/resized.png" "$work/resized-page.png" 640 480
+same "$work/resized-page.png" "$work/recorded.png" || fail "the window resized while paused does not show the page of frame $n"
+xdotool windowclose "$wid" || fail "cannot close the window"
 finish 5
-[ "$status" = 0 ] || fail "Esc should end duo2d with status 0, it ended with $status"
-[ "$(ls)" = "$(printf 'duo2d-0001.gif\nduo2d-0001.png\nduo2d-0002.png')" ] || fail "the folder holds: $(ls | tr '\n' ' ')"
+[ "$status" = 0 ] || fail "closing the paused window should end duo2d with status 0, it ended with $status"
+[ "$(identify -format '%n\n' duo2d-0002.gif 2>/dev/null | head -n 1)" -ge 10 ] 2>/dev/null ||
+    fail "the recording running when the window closed is no GIF of its half second"
+[ "$(ls)" = "$(printf 'duo2d-0001.gif\nduo2d-0001.png\nduo2d-0002.gif\nduo2d-0002.png')" ] || fail "the folder holds: $(ls | tr '\n' ' ')"
 
 # --- Ctrl+F5 in a read-only folder: why in the title, nothing written, the program runs on
 mkdir -p "$work/locked"
@@ -191,4 +210,4 @@ xdotool key Escape
 finish 5
 [ "$status" = 0 ] || fail "Esc should end duo2d with status 0 after a failed screenshot, it ended with $status"
 [ -z "$(ls -A "$work/locked")" ] || fail "the read-only folder holds $(ls -A "$work/locked")"
-echo "viewer keys: pause, step, screenshot, list, zoom, speed, recording and fullscreen are right"
+echo "viewer keys: pause, step, screenshot, list, zoom, speed, recording, Ctrl+F11 and the paused window are right"
