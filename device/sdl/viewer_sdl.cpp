@@ -43,11 +43,17 @@ void save_screenshot()
     note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
+// The recording ends with the page on view, or a black one where nothing was shown yet.
+viewer::outcome finish_recording()
+{
+    static const uint8_t black[canvas::max_width * canvas::max_height] = {};
+    const uint8_t *page = sdl_backend::page_on_view();
+    return gif.stop(page ? page : black, v.width, v.height, seconds());
+}
+
 void stop_recording()
 {
-    const uint8_t *page = sdl_backend::page_on_view();
-    static const uint8_t black[canvas::max_width * canvas::max_height] = {};
-    viewer::outcome done = gif.stop(page ? page : black, v.width, v.height, seconds());
+    viewer::outcome done = finish_recording();
     note(done.ok ? "saved " + done.text : done.text);
 }
 
@@ -116,9 +122,7 @@ void open(SDL_Window *window, int width, int height)
 void close()
 {
     if (gif.recording()) {
-        const uint8_t *page = sdl_backend::page_on_view();
-        static const uint8_t black[canvas::max_width * canvas::max_height] = {};
-        viewer::outcome done = gif.stop(page ? page : black, v.width, v.height, seconds());
+        viewer::outcome done = finish_recording();
         if (!done.ok)
             std::fprintf(stderr, "%s: %s\n", v.program, done.text.c_str());
     }
