@@ -120,4 +120,23 @@ TEST(Pacing, ResumingDropsStepsNotYetTaken)
     EXPECT_TRUE(p.holding());
 }
 
+TEST(Pacing, GoingToAFrameCountsOnFromItAndShowsTheNext)
+{
+    // A run made again to frame 40 at speed 8, with steps asked and not taken: the next
+    // frame is 41 and is shown, then one in eight again; paused, it holds at once.
+    viewer::pacer p;
+    for (int i = 0; i < 3; ++i)
+        p.faster();
+    shown(p, 100);
+    p.toggle_pause();
+    p.step();
+    p.step();
+    p.go_to(40);
+    EXPECT_EQ(p.frame(), 40);
+    EXPECT_TRUE(p.holding()) << "the steps asked before the run began again were kept";
+    p.toggle_pause();
+    EXPECT_EQ(shown(p, 9), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(p.frame(), 49);
+}
+
 } // namespace

@@ -42,6 +42,13 @@ void pacer::faster() { speed_ = std::min(speed_ + 1, fastest); }
 
 void pacer::normal_speed() { speed_ = 0; }
 
+void pacer::go_to(int64_t frame)
+{
+    frame_ = frame;
+    steps_ = 0;
+    since_shown_ = frames_per_refresh(speed_) - 1;
+}
+
 int pacer::release()
 {
     ++frame_;

@@ -32,6 +32,10 @@ public:
     void slower();
     void faster();
     void normal_speed();
+    // The program ran again from its start to this many polls answered (a restart at 0,
+    // a step back at the frame before): frames count on from there, no step is left, and
+    // the next frame is shown.
+    void go_to(int64_t frame);
 
     bool paused() const { return paused_; }
     int speed() const { return speed_; }

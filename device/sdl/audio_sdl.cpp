@@ -10,6 +10,7 @@
 
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/session_sdl.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace {
 
@@ -118,7 +119,8 @@ namespace platform {
 void tone(unsigned hz)
 {
     finish_tone();
-    if (session_sdl::unseen() || !open_device()) // a run going again unseen is silent too
+    // Above a speed the click is dropped; a run going again unseen is silent too.
+    if (session_sdl::unseen() || !viewer_sdl::click_heard() || !open_device())
         return;
     sounding = true;
     tone_hz = hz;

@@ -152,6 +152,8 @@ int key_waiting()
     if (!session_sdl::unseen() || session_sdl::events_due())
         sdl_backend::pump();
     session_sdl::at_poll();
+    if (!session_sdl::unseen())
+        sdl_backend::pace_poll();
     return session_sdl::input().poll() ? 1 : 0;
 }
 

@@ -6,10 +6,12 @@
 
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/session_sdl.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace {
 
 bool hidden = false;
+bool let_go = false; // the viewer gave a hidden pointer back to the desktop until a click
 
 bool focused()
 {
@@ -23,7 +25,12 @@ namespace sdl_backend {
 
 void mouse_event(const SDL_Event &event)
 {
-    if (event.type != SDL_MOUSEMOTION)
+    if (event.type == SDL_MOUSEBUTTONDOWN && hidden && let_go) {
+        let_go = false;
+        SDL_SetRelativeMouseMode(SDL_TRUE);
+        return;
+    }
+    if (event.type != SDL_MOUSEMOTION || (hidden && let_go))
         return;
     double across = 1, down = 1;
     page_per_point(&across, &down);
@@ -34,11 +41,21 @@ void mouse_event(const SDL_Event &event)
 // the window's edge; the mouse goes back to the desktop while the window has no focus.
 void mouse_focus(bool gained)
 {
-    if (hidden)
+    if (hidden && !let_go)
         SDL_SetRelativeMouseMode(gained ? SDL_TRUE : SDL_FALSE);
 }
 
-void mouse_reset() { hidden = false; }
+void mouse_reset() { hidden = let_go = false; }
+
+void mouse_release()
+{
+    if (!hidden)
+        return;
+    let_go = true;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+}
+
+bool mouse_captured() { return hidden && !let_go && SDL_GetRelativeMouseMode(); }
 
 } // namespace sdl_backend
 
@@ -52,6 +69,7 @@ int mouse_buttons() { return 3; }
 void mouse_show(bool shown)
 {
     hidden = !shown;
+    let_go = false;
     SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
     SDL_SetRelativeMouseMode(!shown && focused() ? SDL_TRUE : SDL_FALSE);
 }

@@ -8,12 +8,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "core/canvas.h"
 #include "device/sdl/compositor.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/session_sdl.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace {
 
@@ -31,9 +33,13 @@ struct screen {
     bool fullscreen_asked = false;     // the keys asked for want_fullscreen, not applied yet
     bool want_fullscreen = false;
     uint64_t last_toggle = 0;          // when a fullscreen state was last applied
+    const uint8_t *pixels = nullptr;   // the visual page last presented, shown at the next poll
+    bool stale = false;                // presented, not yet on view
+    bool shown_once = false;           // on_view holds a page
 };
 
 screen g;
+uint8_t on_view[canvas::max_width * canvas::max_height]; // the page as last put on view
 
 uint64_t now() { return SDL_GetPerformanceCounter(); }
 
@@ -68,6 +74,7 @@ void measure_display()
 
 void shut_down()
 {
+    viewer_sdl::close();
     sdl_backend::audio_close();
     if (g.window)
         SDL_StopTextInput();
@@ -179,6 +186,18 @@ void pace()
     }
 }
 
+// Puts the page last presented on view, for the viewer's screenshots and recordings too.
+void show_page()
+{
+    if (!g.pixels)
+        return;
+    compositor::show_page(g.pixels);
+    std::memcpy(on_view, g.pixels, static_cast<size_t>(g.width) * g.height);
+    g.shown_once = true;
+    g.stale = false;
+    viewer_sdl::shown(on_view);
+}
+
 // The largest whole factor at which the page fits the desktop, with room for a title bar.
 int whole_factor()
 {
@@ -214,13 +233,14 @@ void pump()
             x11_event(*event.syswm.msg);
             break;
         case SDL_KEYDOWN:
+            // The viewer's keys and the sessions' first: the program never sees them.
+            if (viewer_sdl::key(event.key) || session_sdl::key(event.key))
+                break;
             if (fullscreen_key(event.key)) {
                 if (!event.key.repeat && g.window)
                     ask_fullscreen();
                 break;
             }
-            if (session_sdl::key(event.key))
-                break;
             key_event(event);
             break;
         case SDL_KEYUP:
@@ -228,6 +248,7 @@ void pump()
             key_event(event);
             break;
         case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
             mouse_event(event);
             break;
         default:
@@ -275,9 +296,41 @@ void show_visual_page()
 {
     if (!g.window || !canvas::is_open())
         return;
-    compositor::show_page(canvas::page(canvas::visual_page()));
+    g.pixels = canvas::page(canvas::visual_page());
+    show_page();
     g.last_shown = now();
 }
+
+// At each keyboard poll before it is answered: held there while the viewer pauses, with
+// the events and the title going on; then the page is shown for as many display refreshes
+// as the speed gives this frame, none while more frames are due first.
+void pace_poll()
+{
+    if (!g.window)
+        return;
+    if (viewer_sdl::holding()) {
+        if (g.stale)
+            show_page();
+        while (viewer_sdl::holding()) {
+            pump();
+            session_sdl::at_poll();
+            viewer_sdl::tick();
+            nap(slice);
+        }
+    }
+    int refreshes = viewer_sdl::release();
+    for (int i = 0; i < refreshes; ++i) {
+        pace();
+        if (i == 0)
+            show_page();
+        pump();
+    }
+    viewer_sdl::tick();
+}
+
+const uint8_t *page_on_view() { return g.shown_once ? on_view : nullptr; }
+
+void compose_again() { g.redraw = true; }
 
 } // namespace sdl_backend
 
@@ -313,6 +366,7 @@ bool open_screen(int width, int height)
     SDL_StartTextInput();
     SDL_ShowWindow(g.window);
     g.last_shown = now() - g.period;
+    viewer_sdl::open(g.window, width, height);
     return true;
 }
 
@@ -331,9 +385,8 @@ void present(const uint8_t *pixels, int width, int height)
             sdl_backend::pump();
         return;
     }
-    pace();
-    compositor::show_page(pixels);
-    sdl_backend::pump();
+    g.pixels = pixels;
+    g.stale = true;
 }
 
 void fail(int status)
@@ -351,7 +404,7 @@ void pause(unsigned ms)
             sdl_backend::pump();
         return;
     }
-    uint64_t ticks = SDL_GetPerformanceFrequency() * ms / 1000;
+    auto ticks = static_cast<uint64_t>(static_cast<double>(SDL_GetPerformanceFrequency()) * viewer_sdl::pause_ms(ms) / 1000);
     wait_until(now() + ticks);
 }
 

@@ -14,6 +14,7 @@
 #include "device/common/safe_output.h"
 #include "device/common/session_file.h"
 #include "device/sdl/session_sdl.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace sdl_backend {
 
@@ -87,6 +88,7 @@ int program_main(int argc, char **argv, const program_entry &program)
     output::file session("--session", session_name);
     if (!session_name.empty() && !session.check(&error))
         return refuse(program, error);
+    viewer_sdl::start(program.name, program.keys);
     return session_sdl::run(program.name, program.main, replay ? &run : nullptr,
                             session_name.empty() ? nullptr : &session);
 }

@@ -6,9 +6,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <cstdint>
-#include <string>
-
 namespace sdl_backend {
 
 // platform_sdl.cpp: the window
@@ -21,6 +18,8 @@ void page_per_point(double *across, double *down);
 void point_to_page(int wx, int wy, int *px, int *py);
 // The visual page on view now, after a run that showed nothing.
 void show_visual_page();
+// At each keyboard poll before it is answered: the viewer's pause and pace.
+void pace_poll();
 
 // video_sdl.cpp: SDL's video on a display a person can see; false, and one line on
 // standard error saying why, when there is none
@@ -28,6 +27,7 @@ bool start_video();
 
 // x11_sdl.cpp: what only an X display needs; each does nothing on another display
 bool x11_without_gpu(SDL_Window *window); // the display offers no direct rendering
+void x11_title(SDL_Window *window, const char *utf8); // the name a desktop shows, past ASCII too
 void x11_watch(SDL_Window *window);       // from now on a destroyed window is a close, a lost display one line
 void x11_event(const SDL_SysWMmsg &msg);
 bool x11_window_gone();
@@ -49,12 +49,5 @@ void mouse_reset();
 
 // audio_sdl.cpp: the speaker
 void audio_close();
-
-// What the sessions ask of the viewer: whether it is paused; to hold the run at frame,
-// saying why in the title; to count frames from 0 again for a new run; a note in the title.
-bool viewer_paused();
-void viewer_hold(int64_t frame, const std::string &why);
-void viewer_restart();
-void viewer_note(const std::string &text);
 
 } // namespace sdl_backend

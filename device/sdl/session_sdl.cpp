@@ -18,6 +18,7 @@
 #include "core/run.h"
 #include "device/common/reruns.h"
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ void save()
             break;
         }
         if (out.commit(&error)) {
-            sdl_backend::viewer_note("saved " + out.name());
+            viewer_sdl::note("saved " + out.name());
             return;
         }
         if (access(out.name().c_str(), F_OK) != 0)
@@ -59,7 +60,7 @@ void save()
     const std::string written = "cannot write ";
     if (error.compare(0, written.size(), written) == 0)
         error = "cannot save " + error.substr(written.size());
-    sdl_backend::viewer_note(error);
+    viewer_sdl::note(error);
 }
 
 bool write_session(output::file *out, const char *program)
@@ -102,7 +103,7 @@ int run(const char *program, int (*entry)(), const session_file::log *replay, ou
             w.latch.start_live(clock_reading());
         else
             w.latch.start_again();
-        sdl_backend::viewer_restart();
+        viewer_sdl::count_from_start();
     }
     platform::close_screen(); // a run stopped before its closegraph leaves the window open
     std::fflush(stdout);
@@ -126,7 +127,7 @@ bool key(const SDL_KeyboardEvent &key)
         return true;
     case SDLK_LEFT:
         // Held, it goes back again at each repeat; presses faster than a run add up.
-        if (w.runs.unseen() || sdl_backend::viewer_paused())
+        if (w.runs.unseen() || viewer_sdl::paused())
             w.runs.step_back(w.latch.polls());
         return true;
     default:
@@ -142,12 +143,12 @@ void at_poll()
     if (w.runs.unseen()) {
         if (w.runs.reached(polls)) {
             sdl_backend::show_visual_page();
-            sdl_backend::viewer_hold(polls, "back to frame " + std::to_string(polls));
+            viewer_sdl::hold_at(polls, "back to frame " + std::to_string(polls));
         }
         return;
     }
     if (w.runs.replay_ends(polls))
-        sdl_backend::viewer_hold(polls, "end of the session: live from here");
+        viewer_sdl::hold_at(polls, "end of the session: live from here");
 }
 
 bool unseen() { return w.runs.unseen(); }
@@ -170,19 +171,3 @@ bool end_run(int status)
 }
 
 } // namespace session_sdl
-
-// The viewer's part, until the viewer keys join the window: no pause to hold at, and the
-// title says what was saved.
-namespace sdl_backend {
-
-bool viewer_paused() { return false; }
-void viewer_hold(int64_t, const std::string &) {}
-void viewer_restart() {}
-
-void viewer_note(const std::string &text)
-{
-    if (SDL_Window *win = window())
-        SDL_SetWindowTitle(win, (std::string(w.program) + " — " + text).c_str());
-}
-
-} // namespace sdl_backend

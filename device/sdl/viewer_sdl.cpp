@@ -167,9 +167,23 @@ void tick()
     if (!v.window)
         return;
     viewer::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, gif.recording()};
-    if (const char *text = v.title.update(v.program, state, seconds()))
+    if (const char *text = v.title.update(v.program, state, seconds())) {
         SDL_SetWindowTitle(v.window, text);
+        sdl_backend::x11_title(v.window, text);
+    }
 }
+
+void hold_at(int64_t frame, const std::string &why)
+{
+    v.pace.go_to(frame);
+    if (!v.pace.paused())
+        act(action::pause);
+    note(why);
+}
+
+void count_from_start() { v.pace.go_to(0); }
+
+void note(const std::string &text) { ::note(text); }
 
 double pause_ms(unsigned ms) { return viewer::pause_ms(v.pace.speed(), ms); }
 

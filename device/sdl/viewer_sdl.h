@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <cstdint>
+#include <string>
 
 #include "device/common/view.h"
 #include "device/sdl/overlay.h"
@@ -34,6 +35,12 @@ int release();
 // times a second. Both are called while held too.
 void shown(const uint8_t *pixels);
 void tick();
+
+// The sessions' part: the run was started again and is held at frame, the title saying why;
+// a new run counts its frames from 0; a note in the title.
+void hold_at(int64_t frame, const std::string &why);
+void count_from_start();
+void note(const std::string &text);
 
 double pause_ms(unsigned ms); // a program's pause at the speed
 bool click_heard();

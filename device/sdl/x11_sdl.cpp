@@ -8,6 +8,7 @@
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "device/sdl/sdl_backend.h"
@@ -60,6 +61,19 @@ bool x11_without_gpu(SDL_Window *window)
         if (XQueryExtension(info.info.x11.display, extension, &opcode, &event, &error))
             return false;
     return true;
+}
+
+// SDL converts a title through the C library's character type, "C" in the programs, where
+// anything past ASCII fails and the name a desktop shows (_NET_WM_NAME) keeps the old one.
+void x11_title(SDL_Window *window, const char *utf8)
+{
+    SDL_SysWMinfo info;
+    if (!x11_info(window, &info))
+        return;
+    Display *d = info.info.x11.display;
+    XChangeProperty(d, info.info.x11.window, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
+                    8, PropModeReplace, reinterpret_cast<const unsigned char *>(utf8),
+                    static_cast<int>(std::strlen(utf8)));
 }
 
 void x11_watch(SDL_Window *window)
