@@ -9,7 +9,7 @@
 # Ctrl+R in duo2d after its impact shows the start again, and the impact comes again.
 # --session FILE is written when the window is closed; Ctrl+F6 never writes over a file.
 set -u
-bin=${1:?usage: sessions.sh BIN_DIR}
+bin=$(cd "${1:?usage: sessions.sh BIN_DIR}" && pwd)
 . "$(dirname "$0")/lib.sh"
 need import cmp convert
 record=$bin/ballsim-record
@@ -169,7 +169,10 @@ xdotool key ctrl+Left ctrl+Left ctrl+Left
 paused_at $((n - 3)) 5
 snap back-three
 same_as_recorded back-three "$both" $((n - 3))
-xdotool key Pause Escape
+# Resumed, the run plays its own input again up to where it was, and only then takes keys.
+xdotool key Pause
+sleep 0.5
+xdotool key Escape
 finish 5
 
 # --- At frame 0 a step back does nothing.
@@ -188,7 +191,7 @@ finish 5
 
 # --- Restart: duo2d's impact (red split lines, from frame 415 on), Ctrl+R, the start
 # picture again, and the impact again.
-red() { convert "$work/$1.png" -fill black +opaque '#FF5555' -format '%[fx:maxima]' info:; }
+red() { convert "$work/$1.png" -fill black +opaque '#FF5555' -format '%[fx:maxima]' info:; } # red SHOT: 0 without
 start duo2d "$bin/duo2d"
 xdotool key ctrl+F12 ctrl+F12 # four frames a refresh
 for _ in $(seq 100); do
@@ -197,17 +200,15 @@ for _ in $(seq 100); do
 done
 pause
 snap impact
-[ "$(red)" != 0 ] || fail "duo2d at frame $n shows no split lines of its impact"
-save_session
-first=$saved
+[ "$(red impact)" != 0 ] || fail "duo2d at frame $n shows no split lines of its impact"
+# Ctrl+R while paused: a new run, held at its frame 0 on the start picture.
 xdotool key ctrl+r
-pause
-[ "$n" -lt 400 ] || fail "Ctrl+R did not start again: frame $n"
+paused_at 0 5
 snap restarted
-"$record" duo2d --polls "$n" --png "$work/start.png" || fail "the recorder failed"
-cmp -s "$work/restarted.png" "$work/start.png" || fail "after Ctrl+R the picture at frame $n is not duo2d's start"
+"$record" duo2d --polls 0 --png "$work/start.png" || fail "the recorder failed"
+cmp -s "$work/restarted.png" "$work/start.png" || fail "after Ctrl+R the picture is not duo2d's start"
 save_session
-grep -qx -- "--polls $n" "$saved" || fail "the session after Ctrl+R is not a new one from frame 0"
+grep -qx -- "--polls 0" "$saved" || fail "the session after Ctrl+R is not a new one from frame 0"
 xdotool key Pause
 for _ in $(seq 100); do
     [ "$(frame)" -gt 430 ] 2>/dev/null && break
