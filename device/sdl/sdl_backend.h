@@ -27,7 +27,7 @@ bool start_video();
 
 // x11_sdl.cpp: what only an X display needs; each does nothing on another display
 bool x11_without_gpu(SDL_Window *window); // the display offers no direct rendering
-void x11_title(SDL_Window *window, const char *utf8); // the name a desktop shows, past ASCII too
+bool x11_title(SDL_Window *window, const char *utf8); // the window's title, past ASCII too
 void x11_watch(SDL_Window *window);       // from now on a destroyed window is a close, a lost display one line
 void x11_event(const SDL_SysWMmsg &msg);
 bool x11_window_gone();

@@ -4,6 +4,7 @@
 // size held still while GL learns it.
 #include <SDL_syswm.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
@@ -64,16 +65,20 @@ bool x11_without_gpu(SDL_Window *window)
 }
 
 // SDL converts a title through the C library's character type, "C" in the programs, where
-// anything past ASCII fails and the name a desktop shows (_NET_WM_NAME) keeps the old one.
-void x11_title(SDL_Window *window, const char *utf8)
+// anything past ASCII fails: the desktop's name for the window keeps the old title, and the
+// failed conversion's memory is not given back. Both names are set here as UTF-8 instead.
+bool x11_title(SDL_Window *window, const char *utf8)
 {
     SDL_SysWMinfo info;
     if (!x11_info(window, &info))
-        return;
+        return false;
     Display *d = info.info.x11.display;
-    XChangeProperty(d, info.info.x11.window, XInternAtom(d, "_NET_WM_NAME", False), XInternAtom(d, "UTF8_STRING", False),
-                    8, PropModeReplace, reinterpret_cast<const unsigned char *>(utf8),
-                    static_cast<int>(std::strlen(utf8)));
+    Atom utf8_string = XInternAtom(d, "UTF8_STRING", False);
+    auto text = reinterpret_cast<const unsigned char *>(utf8);
+    auto length = static_cast<int>(std::strlen(utf8));
+    for (Atom name : {XInternAtom(d, "_NET_WM_NAME", False), static_cast<Atom>(XA_WM_NAME)})
+        XChangeProperty(d, info.info.x11.window, name, utf8_string, 8, PropModeReplace, text, length);
+    return true;
 }
 
 void x11_watch(SDL_Window *window)
