@@ -33,6 +33,10 @@ void silent(const char *, int, const char *, int, const char *, ...) {}
 // under the same name, so the handler set here is the one that it meets.
 void quiet_alsa()
 {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
     void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL); // kept open: the handler is set inside it
     if (!alsa)
         return;

@@ -11,14 +11,11 @@
 
 namespace compositor {
 
-enum class path { texture, surface };
-
 // Opens the output on a window that has no renderer yet, for a width x height page shown at
 // width x shown_height. The path is chosen by what the window runs on, or forced by the
 // environment variable BALLSIM_PRESENT ("texture" or "surface"). False when neither works.
 bool open(SDL_Window *window, int width, int height, int shown_height);
 void close();
-path current();
 
 // The output is never made larger than this (the display): beyond it nothing is drawn.
 void set_largest(int w, int h);
