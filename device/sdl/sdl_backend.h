@@ -26,6 +26,11 @@ bool x11_without_gpu(SDL_Window *window); // the display offers no direct render
 void x11_watch(SDL_Window *window);       // from now on a destroyed window is a close, a lost display one line
 void x11_event(const SDL_SysWMmsg &msg);
 bool x11_window_gone();
+// The window's size as the X server has it now, which SDL learns only from a later event,
+// held there: until the release no other client's request is carried out, so that no one
+// can resize the window. False, and nothing held, where there is no X window.
+bool x11_hold_size(int *w, int *h);
+void x11_release_size();
 void x11_unwatch();                       // after the window is destroyed, before SDL closes the display
 
 // keys_sdl.cpp: the key buffer

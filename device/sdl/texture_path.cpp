@@ -6,6 +6,7 @@
 #include "core/canvas.h"
 #include "device/sdl/compositor.h"
 #include "device/sdl/compositor_paths.h"
+#include "device/sdl/sdl_backend.h"
 
 namespace {
 
@@ -54,10 +55,23 @@ bool draw(const page_rows &page)
         return true;
     SDL_Rect band{left, first, right - left + 1, last - first + 1};
     SDL_UpdateTexture(g.texture, &band, g.rgb + first * page.width + left, page.width * 4);
+    // GL sizes its back buffer by the window as the server has it when the first drawing
+    // after a present starts, which may be larger than SDL has heard of yet (a size asked for
+    // by another client, not yet set back). The size is held from the look at it until GL has
+    // taken it for the clear, so that GL never sees a size that was not checked.
+    int now_w = 0, now_h = 0;
+    bool held = sdl_backend::x11_hold_size(&now_w, &now_h);
+    if (held && !fits(now_w, now_h)) {
+        sdl_backend::x11_release_size();
+        return false;
+    }
     // The renderer's back buffer holds nothing worth keeping after a present: all of it again.
     SDL_Rect box = letterbox(w, h);
     SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
     SDL_RenderClear(g.renderer);
+    SDL_RenderFlush(g.renderer);
+    if (held)
+        sdl_backend::x11_release_size();
     SDL_RenderCopy(g.renderer, g.texture, nullptr, &box);
     SDL_RenderPresent(g.renderer);
     return true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What only an X display needs: whether it can have a GPU behind it, a window destroyed
-// from outside taken as a close, and a lost connection ended in one line.
+// from outside taken as a close, a lost connection ended in one line, and the window's
+// size held still while GL learns it.
 #include <SDL_syswm.h>
 
 #include <X11/Xlib.h>
@@ -82,6 +83,29 @@ void x11_event(const SDL_SysWMmsg &msg)
 }
 
 bool x11_window_gone() { return gone; }
+
+bool x11_hold_size(int *w, int *h)
+{
+    if (!display || gone)
+        return false;
+    XGrabServer(display);
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(display, xid, &root, &x, &y, &width, &height, &border, &depth)) {
+        x11_release_size();
+        return false;
+    }
+    *w = static_cast<int>(width);
+    *h = static_cast<int>(height);
+    return true;
+}
+
+void x11_release_size()
+{
+    XUngrabServer(display);
+    XFlush(display); // nothing else may come for a while to take the request with it
+}
 
 void x11_unwatch()
 {

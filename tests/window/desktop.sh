@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# What the desktop does to a window, on each present path: a request for a huge size is
-# set back to the display and costs no memory, a window destroyed from outside is a close
-# (status 0, at most one line on standard error), fullscreen toggles faster than the
-# display leave Esc its place, and a display that goes away ends the program with one
-# line and a status that is not 0.
+# What the desktop does to a window, on each present path: a request for a huge size, or
+# a volley of them, is set back to the display and costs no memory, a window destroyed
+# from outside is a close (status 0, at most one line on standard error), fullscreen
+# toggles faster than the display leave Esc its place, and a display that goes away ends
+# the program with one line and a status that is not 0.
 set -u
 bin=${1:?usage: desktop.sh BIN_DIR}
 . "$(dirname "$0")/lib.sh"
@@ -33,6 +33,20 @@ for path in surface texture; do
     [ "$win_w" -le 1280 ] && [ "$win_h" -le 1024 ] || fail "$path: the window was left at $win_w x $win_h"
     grown=$((($(peak_kb) - before) / 1024))
     [ "$grown" -le 100 ] || fail "$path: the request for 32767 x 32767 took $grown MB more memory"
+    # A volley of huge requests, each before the last is set back: with the window at one of
+    # them while a picture is drawn, GL (on the texture path) sized its buffer by it and died
+    # in the X library, now and then.
+    volley=()
+    for _ in $(seq 200); do
+        volley+=(windowsize "$wid" 32767 32767 sleep 0.005 windowsize "$wid" 20000 9000 sleep 0.005)
+    done
+    xdotool "${volley[@]}" 2>/dev/null
+    sleep 0.5
+    kill -0 "$prog_pid" 2>/dev/null || fail "$path: duo2d ended in a volley of huge requests: $(cat "$work/duo2d.err")"
+    window_size
+    [ "$win_w" -le 1280 ] && [ "$win_h" -le 1024 ] || fail "$path: after the volley the window was left at $win_w x $win_h"
+    grown=$((($(peak_kb) - before) / 1024))
+    [ "$grown" -le 100 ] || fail "$path: the volley of huge requests took $grown MB more memory"
     xdotool key Escape
     finish 5
     [ "$status" = 0 ] || fail "$path: Esc after the huge request should end with status 0, ended with $status"
