@@ -3,6 +3,8 @@
 // a square wave of that length, so that even a 5 ms click is heard whole.
 #include "core/platform.h"
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdint>
 
@@ -24,11 +26,32 @@ uint64_t tone_start = 0;
 
 int16_t chunk[1024];
 
+void silent(const char *, int, const char *, int, const char *, ...) {}
+
+// The ALSA library prints its own errors on standard error, a dozen lines where there is
+// no sound card, whatever the program makes of the failure. SDL opens the same library
+// under the same name, so the handler set here is the one that it meets.
+void quiet_alsa()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    void *alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL); // kept open: the handler is set inside it
+    if (!alsa)
+        return;
+    using handler = void (*)(const char *, int, const char *, int, const char *, ...);
+    auto set_handler = reinterpret_cast<int (*)(handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (set_handler)
+        set_handler(silent);
+}
+
 bool open_device()
 {
     if (tried)
         return device != 0;
     tried = true;
+    quiet_alsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
         return false;
     SDL_AudioSpec want{};

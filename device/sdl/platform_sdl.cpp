@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The window backend: one SDL window that shows the visual page at 4:3 in the
-// 16-colour palette, paced to the display, with the pause and the event pump.
+// The window backend: one SDL window that shows the visual page at 4:3 in the 16-colour
+// palette through the compositor, paced to the display, with the pause and the event pump.
 #include "core/platform.h"
 
 #include <algorithm>
@@ -8,70 +8,62 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <thread>
 
 #include "core/canvas.h"
+#include "device/sdl/compositor.h"
 #include "device/sdl/sdl_backend.h"
 
 namespace {
 
 constexpr double slice = 0.004; // longest sleep between two event pumps, in seconds
+constexpr int unknown_display = 4096; // the largest window where the display tells no size
 
 struct screen {
     SDL_Window *window = nullptr;
-    SDL_Renderer *renderer = nullptr;
-    SDL_Texture *texture = nullptr;
-    int width = 0, height = 0;      // the page
-    int shown_height = 0;           // the page's height on a 4:3 monitor
-    uint64_t period = 0;            // one display period, in counter ticks
-    uint64_t last_shown = 0;        // when the last refresh was put on the display
-    uint32_t rgb[canvas::max_width * canvas::max_height];
+    int width = 0, height = 0;         // the page
+    int shown_height = 0;              // the page's height on a 4:3 monitor
+    int largest_w = 0, largest_h = 0;  // the displays' size: the window never gets larger
+    uint64_t period = 0;               // one display period, in counter ticks
+    uint64_t last_shown = 0;           // when the last refresh was put on the display
+    bool redraw = false;               // the events want the window composed again
+    bool fullscreen_asked = false;     // the keys asked for want_fullscreen, not applied yet
+    bool want_fullscreen = false;
+    uint64_t last_toggle = 0;          // when a fullscreen state was last applied
 };
 
 screen g;
 
 uint64_t now() { return SDL_GetPerformanceCounter(); }
 
-// The largest rectangle of the page's 4:3 shape inside W x H, centred.
-SDL_Rect letterbox(int outer_w, int outer_h)
-{
-    long lw = g.width, lh = g.shown_height;
-    long w = outer_w, h = outer_h;
-    if (w * lh <= h * lw)
-        h = (2 * w * lh + lw) / (2 * lw);
-    else
-        w = (2 * h * lw + lh) / (2 * lh);
-    return SDL_Rect{static_cast<int>((outer_w - w) / 2), static_cast<int>((outer_h - h) / 2), static_cast<int>(w),
-                    static_cast<int>(h)};
-}
-
 SDL_Rect window_letterbox()
 {
     int w = 1, h = 1;
     SDL_GetWindowSize(g.window, &w, &h);
-    return letterbox(std::max(w, 1), std::max(h, 1));
+    return compositor::letterbox(std::max(w, 1), std::max(h, 1));
 }
 
-// Draws the texture as it stands: after a refresh, and when the window was uncovered or resized.
-void show()
-{
-    int w = 1, h = 1;
-    SDL_GetRendererOutputSize(g.renderer, &w, &h);
-    SDL_Rect target = letterbox(std::max(w, 1), std::max(h, 1));
-    SDL_SetRenderDrawColor(g.renderer, 0, 0, 0, 255);
-    SDL_RenderClear(g.renderer);
-    SDL_RenderCopy(g.renderer, g.texture, nullptr, &target);
-    SDL_RenderPresent(g.renderer);
-}
-
+// The refresh rate of the window's display, and the size of all displays together,
+// beyond which the window is set back and nothing is drawn.
 void measure_display()
 {
     SDL_DisplayMode mode{};
     int index = SDL_GetWindowDisplayIndex(g.window);
     int hz = (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0) ? mode.refresh_rate : 0;
     g.period = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(hz > 0 ? hz : 60);
+    SDL_Rect all{0, 0, 0, 0};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds;
+        if (SDL_GetDisplayBounds(i, &bounds) == 0)
+            SDL_UnionRect(&all, &bounds, &all);
+    }
+    if (SDL_RectEmpty(&all))
+        all = SDL_Rect{0, 0, unknown_display, unknown_display};
+    g.largest_w = std::max(all.w, g.width);
+    g.largest_h = std::max(all.h, g.shown_height);
+    SDL_SetWindowMaximumSize(g.window, g.largest_w, g.largest_h);
+    compositor::set_largest(g.largest_w, g.largest_h);
 }
 
 void shut_down()
@@ -79,14 +71,10 @@ void shut_down()
     sdl_backend::audio_close();
     if (g.window)
         SDL_StopTextInput();
-    if (g.texture)
-        SDL_DestroyTexture(g.texture);
-    if (g.renderer)
-        SDL_DestroyRenderer(g.renderer);
+    compositor::close();
     if (g.window)
         SDL_DestroyWindow(g.window);
-    g.texture = nullptr;
-    g.renderer = nullptr;
+    sdl_backend::x11_unwatch();
     g.window = nullptr;
     sdl_backend::mouse_reset();
     SDL_Quit();
@@ -99,13 +87,6 @@ void shut_down()
     std::exit(0);
 }
 
-void toggle_fullscreen()
-{
-    bool full = SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    SDL_SetWindowFullscreen(g.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    show();
-}
-
 // Alt+Enter and F11 belong to the window, not to the program.
 bool fullscreen_key(const SDL_KeyboardEvent &key)
 {
@@ -113,6 +94,37 @@ bool fullscreen_key(const SDL_KeyboardEvent &key)
     if (sym == SDLK_F11)
         return true;
     return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
+}
+
+// A toggle turns the state last asked for, which the window may not have reached yet.
+void ask_fullscreen()
+{
+    bool full = g.fullscreen_asked ? g.want_fullscreen : (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    g.want_fullscreen = !full;
+    g.fullscreen_asked = true;
+}
+
+// What the events asked of the window, done once they are all in: a size beyond the
+// displays is set back, the fullscreen state asked for last is applied (once a display
+// period at most, however fast the toggles come), and the window is composed again.
+void settle()
+{
+    int w = 0, h = 0;
+    SDL_GetWindowSize(g.window, &w, &h);
+    if (w > g.largest_w || h > g.largest_h) {
+        SDL_SetWindowSize(g.window, std::min(w, g.largest_w), std::min(h, g.largest_h));
+        g.redraw = true;
+    }
+    if (g.fullscreen_asked && now() - g.last_toggle >= g.period) {
+        g.fullscreen_asked = false;
+        SDL_SetWindowFullscreen(g.window, g.want_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        g.last_toggle = now();
+        g.redraw = true;
+    }
+    if (g.redraw) {
+        g.redraw = false;
+        compositor::redraw();
+    }
 }
 
 void window_event(const SDL_WindowEvent &event)
@@ -123,7 +135,7 @@ void window_event(const SDL_WindowEvent &event)
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
     case SDL_WINDOWEVENT_RESTORED:
-        show();
+        g.redraw = true;
         break;
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         measure_display();
@@ -152,15 +164,17 @@ void wait_until(uint64_t deadline)
     }
 }
 
-// Debian's SDL falls back to an invisible screen when it finds no display; that is
-// no screen, unless the user asked for that driver by name.
-bool real_display()
+// When a picture goes up: one per display period at most, at the end of the period after
+// the last one, waited for with the events pumped; a late picture goes up at once.
+void pace()
 {
-    const char *driver = SDL_GetCurrentVideoDriver();
-    const char *asked = SDL_getenv("SDL_VIDEODRIVER");
-    if (asked && *asked)
-        return true;
-    return driver && std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0;
+    uint64_t due = g.last_shown + g.period;
+    if (now() < due) {
+        wait_until(due);
+        g.last_shown = due;
+    } else {
+        g.last_shown = now();
+    }
 }
 
 // The largest whole factor at which the page fits the desktop, with room for a title bar.
@@ -179,8 +193,10 @@ namespace sdl_backend {
 
 void pump()
 {
+    // One look at the display, then the queue drained: each poll would look again.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
         case SDL_QUIT:
             window_closed();
@@ -188,10 +204,17 @@ void pump()
             if (g.window && event.window.windowID == SDL_GetWindowID(g.window))
                 window_event(event.window);
             break;
+        case SDL_DISPLAYEVENT:
+            if (g.window)
+                measure_display();
+            break;
+        case SDL_SYSWMEVENT:
+            x11_event(*event.syswm.msg);
+            break;
         case SDL_KEYDOWN:
             if (fullscreen_key(event.key)) {
                 if (!event.key.repeat && g.window)
-                    toggle_fullscreen();
+                    ask_fullscreen();
                 break;
             }
             key_event(event);
@@ -207,6 +230,11 @@ void pump()
             break;
         }
     }
+    if (!g.window)
+        return;
+    if (x11_window_gone())
+        window_closed();
+    settle();
 }
 
 void nap(double seconds)
@@ -248,34 +276,28 @@ bool open_screen(int width, int height)
     if (g.window || width <= 0 || height <= 0 || width > canvas::max_width || height > canvas::max_height)
         return false;
     SDL_SetHint(SDL_HINT_APP_NAME, program_invocation_short_name);
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!sdl_backend::start_video())
         return false;
-    if (!real_display()) {
-        SDL_Quit();
-        return false;
-    }
+    g = screen{};
     g.width = width;
     g.height = height;
     g.shown_height = width * 3 / 4;
     int factor = whole_factor();
+    // Hidden until the compositor has chosen its path: a probe renderer may re-create it.
     g.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 width * factor, g.shown_height * factor,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (g.window)
-        g.renderer = SDL_CreateRenderer(g.window, -1, 0);
-    if (g.renderer)
-        g.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
-    if (!g.texture) {
+                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+    if (!g.window || !compositor::open(g.window, width, height, g.shown_height)) {
+        std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, SDL_GetError());
         shut_down();
         return false;
     }
+    sdl_backend::x11_watch(g.window);
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
-    std::memset(g.rgb, 0, sizeof g.rgb);
-    SDL_UpdateTexture(g.texture, nullptr, g.rgb, width * 4);
-    SDL_StartTextInput();
     measure_display();
+    SDL_StartTextInput();
+    SDL_ShowWindow(g.window);
     g.last_shown = now() - g.period;
-    show();
     return true;
 }
 
@@ -287,19 +309,10 @@ void close_screen()
 
 void present(const uint8_t *pixels, int width, int height)
 {
-    if (!g.texture || width != g.width || height != g.height)
+    if (!g.window || width != g.width || height != g.height)
         return;
-    for (int i = 0; i < width * height; ++i)
-        g.rgb[i] = canvas::palette[pixels[i] & 15];
-    uint64_t due = g.last_shown + g.period;
-    if (now() < due) {
-        wait_until(due);
-        g.last_shown = due;
-    } else {
-        g.last_shown = now();
-    }
-    SDL_UpdateTexture(g.texture, nullptr, g.rgb, width * 4);
-    show();
+    pace();
+    compositor::show_page(pixels);
     sdl_backend::pump();
 }
 

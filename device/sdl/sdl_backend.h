@@ -4,6 +4,7 @@
 #pragma once
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 namespace sdl_backend {
 
@@ -15,6 +16,22 @@ SDL_Window *window();         // null while the screen is closed
 void page_per_point(double *across, double *down);
 // A window position in points, as a page pixel, clamped to the page.
 void point_to_page(int wx, int wy, int *px, int *py);
+
+// video_sdl.cpp: SDL's video on a display a person can see; false, and one line on
+// standard error saying why, when there is none
+bool start_video();
+
+// x11_sdl.cpp: what only an X display needs; each does nothing on another display
+bool x11_without_gpu(SDL_Window *window); // the display offers no direct rendering
+void x11_watch(SDL_Window *window);       // from now on a destroyed window is a close, a lost display one line
+void x11_event(const SDL_SysWMmsg &msg);
+bool x11_window_gone();
+// The window's size as the X server has it now, which SDL learns only from a later event,
+// held there: until the release no other client's request is carried out, so that no one
+// can resize the window. False, and nothing held, where there is no X window.
+bool x11_hold_size(int *w, int *h);
+void x11_release_size();
+void x11_unwatch();                       // after the window is destroyed, before SDL closes the display
 
 // keys_sdl.cpp: the key buffer
 void key_event(const SDL_Event &event);

@@ -31,8 +31,8 @@ expect() { # expect WHAT ACTUAL EXPECTED
 
 start_x
 
-# --- keyboard and mouse on the 640 x 480 page, with no sound device at all
-SDL_AUDIODRIVER=none-such start ballsim-probe "$probe"
+# --- keyboard and mouse on the 640 x 480 page, with ALSA and no sound card to play on
+SDL_AUDIODRIVER=alsa ALSA_CARD=ballsim-none start ballsim-probe "$probe"
 news ballsim-probe
 expect "mouse reset (AX, buttons)" "$new" "mouse -1 3"
 
@@ -114,13 +114,15 @@ for case in "40 0:20 0" "-10 40:-5 40" "1:0 0" "1:1 0" "1 1:0 1" "1:1 0" "3000 0
     expect "motion after moving ($dx, ${dy:-0}) window pixels" "$new" "key 109 motion ${case#*:}"
 done
 
-# Without a sound device a click is silence, and the program goes on.
+# Without a sound card a click is silence, the program goes on, and the sound library's
+# complaints stay off standard error.
 send t z
 news ballsim-probe
-expect "click without a sound device" "$new" "key 116 key 122"
+expect "click without a sound card" "$new" "key 116 key 122"
 send Escape
 finish 5
 expect "status after Esc" "$status" 0
+[ ! -s "$work/ballsim-probe.err" ] || fail "the probe wrote to standard error: $(cat "$work/ballsim-probe.err")"
 
 # --- the 640 x 350 page is shown at 4:3; the speaker's click on SDL's file driver
 seen=0

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# duo2d in a real window on a virtual X server: the window is the 640 x 480 page at the
-# largest whole scale that fits, it shows exactly the frames the recorder draws, it is
-# paced to the display (60 Hz here), it keeps the page's shape when resized, and Esc
-# ends the program with status 0.
+# duo2d in a real window on a virtual X server, on each present path: the window is the
+# 640 x 480 page at the largest whole scale that fits, it shows exactly the frames the
+# recorder draws (the rows that changed, composed frame after frame, add up to the whole
+# picture), it is paced to the display (60 Hz here), it keeps the page's shape when
+# resized, also to a scale that is no whole factor, and Esc ends the program with status 0.
 set -u
 bin=${1:?usage: duo2d.sh BIN_DIR}
 . "$(dirname "$0")/lib.sh"
@@ -35,17 +36,23 @@ frame_of() {
 }
 
 start_x
+for path in surface texture; do
+present "$path"
 start duo2d "$bin/duo2d"
 
 window_size
 [ "$win_w x $win_h" = "1280 x 960" ] ||
-    fail "a 640 x 480 page on a 1280 x 1024 desktop should open at twice its size, opened $win_w x $win_h"
+    fail "$path: a 640 x 480 page on a 1280 x 1024 desktop should open at twice its size, opened $win_w x $win_h"
 
 sleep 0.5
 t0=$(now_ns)
 import -window "$wid" "$work/first.png" || fail "no screenshot"
 frame_of "$work/first.png"
 first=$frame
+# The whole window, pixel for pixel, is the recorder's page at twice its size.
+convert "$work/recorded.png" -sample 200% "$work/twice.png"
+compare -metric AE "$work/first.png" "$work/twice.png" null: 2>/dev/null ||
+    fail "$path: the window is not frame $first of the recorder at twice its size"
 sleep 1
 import -window "$wid" "$work/second.png" || fail "no screenshot"
 t1=$(now_ns)
@@ -55,23 +62,33 @@ second=$frame
 # At most one frame per display period: the pause of 5 ms alone would allow 200 a second.
 frames=$((second - first))
 elapsed_ms=$(((t1 - t0) / 1000000))
-echo "duo2d showed $frames frames in at most $elapsed_ms ms"
-[ "$frames" -ge 1 ] || fail "the picture did not move in a second"
+echo "duo2d on the $path path showed $frames frames in at most $elapsed_ms ms"
+[ "$frames" -ge 1 ] || fail "$path: the picture did not move in a second"
 [ $(((frames - 2) * 1000)) -le $((60 * elapsed_ms)) ] ||
-    fail "$frames frames in $elapsed_ms ms is faster than the display's 60 Hz"
+    fail "$path: $frames frames in $elapsed_ms ms is faster than the display's 60 Hz"
 
 # A wider window shows the page whole at the height that fits, with black bars beside it.
 xdotool windowsize "$wid" 1000 480 || fail "cannot resize the window"
 sleep 0.3
 import -window "$wid" "$work/wide.png" || fail "no screenshot"
 read -r w h < <(identify -format '%w %h\n' "$work/wide.png")
-[ "$w x $h" = "1000 x 480" ] || fail "the resized window should be 1000 x 480, is $w x $h"
+[ "$w x $h" = "1000 x 480" ] || fail "$path: the resized window should be 1000 x 480, is $w x $h"
 bars=$(convert "$work/wide.png" -fill black -draw 'rectangle 180,0 819,479' -format '%[fx:maxima]' info:)
-[ "$bars" = 0 ] || fail "the bars beside the page are not black"
+[ "$bars" = 0 ] || fail "$path: the bars beside the page are not black"
 frame_of "$work/wide.png"
+
+# At 933 x 700 a page pixel takes one or two window pixels each way, by the nearest maps.
+xdotool windowsize "$wid" 1000 700 || fail "cannot resize the window"
+sleep 0.5
+import -window "$wid" "$work/uneven.png" || fail "no screenshot"
+bars=$(convert "$work/uneven.png" -fill black -draw 'rectangle 33,0 965,699' -format '%[fx:maxima]' info:)
+[ "$bars" = 0 ] || fail "$path: the bars beside the page at 933 x 700 are not black"
+frame_of "$work/uneven.png"
 
 xdotool key Escape
 finish 5
-[ "$status" = 0 ] || fail "Esc should end duo2d with status 0, it ended with $status"
-[ ! -s "$work/duo2d.out" ] || fail "duo2d wrote to standard output: $(cat "$work/duo2d.out")"
-echo "duo2d: window, frames, pacing, letterbox and Esc are right"
+[ "$status" = 0 ] || fail "$path: Esc should end duo2d with status 0, it ended with $status"
+[ ! -s "$work/duo2d.out" ] || fail "$path: duo2d wrote to standard output: $(cat "$work/duo2d.out")"
+[ ! -s "$work/duo2d.err" ] || fail "$path: duo2d wrote to standard error: $(cat "$work/duo2d.err")"
+done
+echo "duo2d: window, frames, pacing, letterbox and Esc are right on both present paths"

@@ -37,13 +37,28 @@ start_x() {
     unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 }
 
+# present PATH: the present path (surface or texture) of the programs started from now on.
+# On the texture path Mesa's software GL driver is loaded from the start, so that it stays
+# loaded to the end: the sanitizer's leak check at exit takes what an unloaded library
+# held for leaks of the program.
+present() {
+    export BALLSIM_PRESENT=$1
+    gl_driver=
+    [ "$1" = texture ] && gl_driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
+}
+
 # start NAME COMMAND...: runs the command with its output in $work/NAME.out and .err,
 # waits for its window NAME and focuses it; sets wid.
 start() {
     local name=$1
     shift
     [ -x "$1" ] || fail "$1 is not built"
-    "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    if [ -n "${gl_driver:-}" ]; then
+        LD_PRELOAD=$gl_driver ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+            "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    else
+        "$@" >"$work/$name.out" 2>"$work/$name.err" &
+    fi
     prog_pid=$!
     wid=$(timeout 10 xdotool search --sync --name "^$name\$" 2>/dev/null | head -n 1)
     [ -n "$wid" ] || fail "no window named $name appeared within 10 s: $(cat "$work/$name.err")"

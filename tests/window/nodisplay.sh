@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Without any display (no X server, no Wayland socket) a windowed program cannot open its
 # screen: it ends at its first drawing call with the graphics error on standard output
-# and status 255, and writes nothing else.
+# and status 255, and says why in one line on standard error, with nothing of the
+# libraries' own there: not even the Wayland library's warning about a missing runtime folder.
 set -u
 bin=${1:?usage: nodisplay.sh BIN_DIR}
 work=$(mktemp -d)
@@ -14,10 +15,25 @@ fail() {
 
 # An empty runtime directory, so that no Wayland compositor's socket is found either.
 mkdir -m 700 "$work/runtime"
-env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
-    timeout 10 "$bin/duo2d" >"$work/out" 2>"$work/err"
-status=$?
-[ "$status" = 255 ] || fail "duo2d without a display should end with status 255, ended with $status: $(cat "$work/err")"
+# A display number that no X server holds: no socket and no lock of that number.
+free=99
+while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+
 printf "\nBGI Error: Graphics not initialized (use 'initgraph')\n\n" >"$work/expected"
-cmp -s "$work/out" "$work/expected" || fail "standard output should be the graphics error alone, was: $(od -c "$work/out")"
-echo "duo2d without a display: the graphics error and status 255"
+while IFS='|' read -r what settings; do
+    # shellcheck disable=SC2086 # the settings are words for env
+    env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR $settings \
+        timeout 10 "$bin/duo2d" >"$work/out" 2>"$work/err"
+    status=$?
+    [ "$status" = 255 ] || fail "$what: duo2d should end with status 255, ended with $status: $(cat "$work/err")"
+    cmp -s "$work/out" "$work/expected" ||
+        fail "$what: standard output should be the graphics error alone, was: $(od -c "$work/out")"
+    [ "$(wc -l <"$work/err")" = 1 ] &&
+        grep -qx 'duo2d: no display: .*[^ ]; run it from a desktop session or set DISPLAY' "$work/err" ||
+        fail "$what: standard error should be one line saying why, was: $(cat "$work/err")"
+done <<EOF
+no display, an empty runtime folder|XDG_RUNTIME_DIR=$work/runtime
+no display, no runtime folder|
+a display that no server holds|DISPLAY=:$free XDG_RUNTIME_DIR=$work/runtime
+EOF
+echo "duo2d without a display: the graphics error, status 255 and one line saying why: $(cat "$work/err")"

@@ -1,0 +1,199 @@
+// SPDX-License-Identifier: MIT
+// The compositor: the present path chosen for what the window runs on, the page last
+// shown and the columns of each row that a new page changed since.
+#include "device/sdl/compositor.h"
+
+#include <SDL_opengl.h>
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "core/canvas.h"
+#include "device/sdl/compositor_paths.h"
+#include "device/sdl/sdl_backend.h"
+
+namespace {
+
+constexpr int widest = 16384; // the widest and tallest output drawn
+
+enum class present_path { texture, surface };
+
+struct state {
+    SDL_Window *window = nullptr;
+    present_path path = present_path::surface;
+    int width = 0, height = 0, shown_height = 0;
+    int largest_w = widest, largest_h = widest;
+    bool have_page = false;  // nothing is drawn before the program's first page
+    bool whole_next = false; // the output missed a picture: the next one draws everything
+    uint8_t shown[canvas::max_width * canvas::max_height]; // the page last taken
+    // Of each row, the first and last column changed since it was last drawn; lo > hi: none.
+    int lo[canvas::max_height], hi[canvas::max_height];
+};
+
+state g;
+
+uint64_t eight(const uint8_t *p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The first and last place at which two rows of n pixels differ; false when nowhere.
+bool differ(const uint8_t *a, const uint8_t *b, int n, int *first, int *last)
+{
+    if (std::memcmp(a, b, n) == 0)
+        return false;
+    int i = 0;
+    while (i + 8 <= n && eight(a + i) == eight(b + i))
+        i += 8;
+    while (a[i] == b[i])
+        ++i;
+    int j = n;
+    while (j - 8 > i && eight(a + j - 8) == eight(b + j - 8))
+        j -= 8;
+    while (a[j - 1] == b[j - 1])
+        --j;
+    *first = i;
+    *last = j - 1;
+    return true;
+}
+
+// A software rasteriser behind the renderer: SDL's own, or a GL that draws on the CPU.
+bool software(SDL_Renderer *renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE))
+        return true;
+    if (std::strncmp(info.name, "opengl", 6) != 0)
+        return false;
+    using get_string = const GLubyte *(APIENTRY *)(GLenum);
+    auto get = reinterpret_cast<get_string>(SDL_GL_GetProcAddress("glGetString"));
+    const char *name = get ? reinterpret_cast<const char *>(get(GL_RENDERER)) : nullptr;
+    if (!name)
+        return true;
+    for (const char *rasteriser : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer", "GDI Generic"})
+        if (std::strstr(name, rasteriser))
+            return true;
+    return false;
+}
+
+bool asked_for(const char *name)
+{
+    const char *asked = SDL_getenv("BALLSIM_PRESENT");
+    return asked && std::strcmp(asked, name) == 0;
+}
+
+// Where the display offers no direct rendering, no renderer is made to find that out.
+present_path choose(SDL_Renderer **probe)
+{
+    if (asked_for("texture"))
+        return present_path::texture;
+    if (asked_for("surface") || sdl_backend::x11_without_gpu(g.window))
+        return present_path::surface;
+    *probe = SDL_CreateRenderer(g.window, -1, 0);
+    if (*probe && !software(*probe))
+        return present_path::texture;
+    if (*probe)
+        SDL_DestroyRenderer(*probe);
+    *probe = nullptr;
+    return present_path::surface;
+}
+
+void mark_none()
+{
+    std::fill(g.lo, g.lo + g.height, g.width);
+    std::fill(g.hi, g.hi + g.height, -1);
+}
+
+// One picture: the page's rows still to be drawn, and the window's own marks over them,
+// into the output of the path, and onto the display.
+void compose(bool whole)
+{
+    if (!g.have_page)
+        return;
+    compositor::page_rows page{g.shown, g.width, g.height, g.lo, g.hi, whole || g.whole_next};
+    bool drawn = g.path == present_path::texture ? compositor::texture_path::draw(page)
+                                                : compositor::surface_path::draw(page);
+    g.whole_next = !drawn;
+    mark_none();
+}
+
+} // namespace
+
+namespace compositor {
+
+bool open(SDL_Window *window, int width, int height, int shown_height)
+{
+    g.window = window;
+    g.width = width;
+    g.height = height;
+    g.shown_height = shown_height;
+    g.have_page = false;
+    g.whole_next = false;
+    mark_none();
+    SDL_Renderer *probe = nullptr;
+    g.path = choose(&probe);
+    if (g.path == present_path::texture)
+        return texture_path::open(window, probe, width, height);
+    if (surface_path::open(window))
+        return true;
+    // A window without a surface of its own can still have a renderer.
+    g.path = present_path::texture;
+    return !asked_for("surface") && texture_path::open(window, nullptr, width, height);
+}
+
+void close()
+{
+    texture_path::close();
+    surface_path::close();
+    g.window = nullptr;
+    g.have_page = false;
+}
+
+void set_largest(int w, int h)
+{
+    g.largest_w = std::min(w, widest);
+    g.largest_h = std::min(h, widest);
+}
+
+bool fits(int w, int h) { return w > 0 && h > 0 && w <= g.largest_w && h <= g.largest_h; }
+
+void show_page(const uint8_t *pixels)
+{
+    if (!g.window)
+        return;
+    for (int r = 0; r < g.height; ++r) {
+        const uint8_t *in = pixels + r * g.width;
+        uint8_t *kept = g.shown + r * g.width;
+        int a = 0, b = 0;
+        if (!differ(in, kept, g.width, &a, &b))
+            continue;
+        std::memcpy(kept + a, in + a, b - a + 1);
+        g.lo[r] = std::min(g.lo[r], a);
+        g.hi[r] = std::max(g.hi[r], b);
+    }
+    bool first = !g.have_page;
+    g.have_page = true;
+    compose(first);
+}
+
+void redraw()
+{
+    if (g.window)
+        compose(true);
+}
+
+SDL_Rect letterbox(int outer_w, int outer_h)
+{
+    int64_t lw = g.width, lh = g.shown_height;
+    int64_t w = std::max(outer_w, 1), h = std::max(outer_h, 1);
+    if (w * lh <= h * lw)
+        h = (2 * w * lh + lw) / (2 * lw);
+    else
+        w = (2 * h * lw + lh) / (2 * lh);
+    return SDL_Rect{static_cast<int>((outer_w - w) / 2), static_cast<int>((outer_h - h) / 2), static_cast<int>(w),
+                    static_cast<int>(h)};
+}
+
+} // namespace compositor

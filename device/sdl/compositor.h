@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: MIT
+// The window's one compositor: it composes the visual page, letterboxed, and then whatever
+// the window draws over it, into the window's output, touching only what changed. Two
+// present paths: a streaming texture that the renderer scales, where a GPU does the work,
+// and the window's own surface, drawn here in one pass of palette lookup and nearest-pixel
+// scaling, where there is no GPU.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+
+namespace compositor {
+
+// Opens the output on a window that has no renderer yet, for a width x height page shown at
+// width x shown_height. The path is chosen by what the window runs on, or forced by the
+// environment variable BALLSIM_PRESENT ("texture" or "surface"). False when neither works.
+bool open(SDL_Window *window, int width, int height, int shown_height);
+void close();
+
+// The output is never made larger than this (the display): beyond it nothing is drawn.
+void set_largest(int w, int h);
+
+// Takes a new visual page and puts on the display the rows of it that differ from the page
+// shown before; a page that changed nothing draws nothing. The first page draws everything.
+void show_page(const uint8_t *pixels);
+// Composes the whole output again as the window now is: after an expose or a resize.
+void redraw();
+
+// The page's box in a window of outer_w x outer_h points: its shown shape, as large as fits, centred.
+SDL_Rect letterbox(int outer_w, int outer_h);
+
+} // namespace compositor
