@@ -188,18 +188,25 @@ void keys_focus_lost()
 
 namespace platform {
 
+// The keyboard poll is where the viewer holds and paces the program; keys typed meanwhile
+// wait in the buffer and are answered here.
 int key_waiting()
 {
-    sdl_backend::pump();
+    sdl_backend::poll();
     repeat_held();
     return count > 0 ? 1 : 0;
 }
 
+// Waiting for a key is no poll: it is not a frame.
 int read_key()
 {
-    while (!key_waiting())
+    for (;;) {
+        sdl_backend::pump();
+        repeat_held();
+        if (count > 0)
+            return take();
         sdl_backend::nap(wait_slice);
-    return take();
+    }
 }
 
 // A key still held gives no more codes: only a new press does.
