@@ -116,10 +116,11 @@ void audio_close()
 
 namespace platform {
 
+// Above x4 the clicks would pile up faster than they can be heard: dropped, not queued.
+// A run going again unseen is silent too.
 void tone(unsigned hz)
 {
     finish_tone();
-    // Above a speed the click is dropped; a run going again unseen is silent too.
     if (session_sdl::unseen() || !viewer_sdl::click_heard() || !open_device())
         return;
     sounding = true;

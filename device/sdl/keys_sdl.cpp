@@ -147,18 +147,16 @@ void keys_focus_lost()
 
 namespace platform {
 
+// The keyboard poll is where the viewer holds and paces the program; keys typed meanwhile
+// join when it returns, to be answered at the next poll.
 int key_waiting()
 {
-    if (!session_sdl::unseen() || session_sdl::events_due())
-        sdl_backend::pump();
-    session_sdl::at_poll();
-    if (!session_sdl::unseen())
-        sdl_backend::pace_poll();
+    sdl_backend::poll();
     return session_sdl::input().poll() ? 1 : 0;
 }
 
-// Keys join only at polls, and every program polls before it reads: a read with no code
-// waiting can only wait for the window to close.
+// Waiting for a key is no poll: it is not a frame, and keys join only at polls. Every
+// program polls before it reads, so this waits only for the window to close.
 int read_key()
 {
     input::latch &in = session_sdl::input();

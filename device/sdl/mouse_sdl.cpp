@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The mouse driver on the window's pointer: position in page pixels, three buttons,
 // and motion counters in the driver's units, one per pixel across and two per pixel down,
-// which the input latch fills at the program's polls.
+// which the input latch fills at the program's polls. A hidden pointer is captured;
+// Ctrl+F10 lets it go until a click in the window.
 #include "core/platform.h"
 
 #include "device/sdl/sdl_backend.h"
@@ -11,7 +12,7 @@
 namespace {
 
 bool hidden = false;
-bool let_go = false; // the viewer gave a hidden pointer back to the desktop until a click
+bool let_go = false; // a hidden pointer given back to the desktop until a click
 
 bool focused()
 {
@@ -27,9 +28,11 @@ void mouse_event(const SDL_Event &event)
 {
     if (event.type == SDL_MOUSEBUTTONDOWN && hidden && let_go) {
         let_go = false;
+        SDL_ShowCursor(SDL_DISABLE);
         SDL_SetRelativeMouseMode(SDL_TRUE);
         return;
     }
+    // the motion of a pointer let go is the desktop's, not the program's
     if (event.type != SDL_MOUSEMOTION || (hidden && let_go))
         return;
     double across = 1, down = 1;
@@ -45,17 +48,22 @@ void mouse_focus(bool gained)
         SDL_SetRelativeMouseMode(gained ? SDL_TRUE : SDL_FALSE);
 }
 
-void mouse_reset() { hidden = let_go = false; }
-
 void mouse_release()
 {
-    if (!hidden)
+    if (!hidden || let_go)
         return;
     let_go = true;
     SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
 }
 
 bool mouse_captured() { return hidden && !let_go && SDL_GetRelativeMouseMode(); }
+
+void mouse_reset()
+{
+    hidden = false;
+    let_go = false;
+}
 
 } // namespace sdl_backend
 
@@ -69,9 +77,10 @@ int mouse_buttons() { return 3; }
 void mouse_show(bool shown)
 {
     hidden = !shown;
-    let_go = false;
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-    SDL_SetRelativeMouseMode(!shown && focused() ? SDL_TRUE : SDL_FALSE);
+    if (shown)
+        let_go = false;
+    SDL_ShowCursor(shown || let_go ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetRelativeMouseMode(!shown && !let_go && focused() ? SDL_TRUE : SDL_FALSE);
 }
 
 void mouse_state(int *x, int *y, int *buttons)

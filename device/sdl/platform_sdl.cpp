@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window backend: one SDL window that shows the visual page at 4:3 in the 16-colour
-// palette through the compositor, paced to the display, with the pause and the event pump.
+// palette through the compositor, the program's keyboard polls paced to the display by the
+// viewer (held while paused, several frames a refresh when faster), and the event pump.
 #include "core/platform.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <thread>
 
 #include "core/canvas.h"
@@ -33,13 +33,11 @@ struct screen {
     bool fullscreen_asked = false;     // the keys asked for want_fullscreen, not applied yet
     bool want_fullscreen = false;
     uint64_t last_toggle = 0;          // when a fullscreen state was last applied
-    const uint8_t *pixels = nullptr;   // the visual page last presented, shown at the next poll
-    bool stale = false;                // presented, not yet on view
-    bool shown_once = false;           // on_view holds a page
+    const uint8_t *page = nullptr;     // the visual page last presented
+    bool fresh = false;                // presented, not yet shown
 };
 
 screen g;
-uint8_t on_view[canvas::max_width * canvas::max_height]; // the page as last put on view
 
 uint64_t now() { return SDL_GetPerformanceCounter(); }
 
@@ -96,12 +94,12 @@ void shut_down()
     std::exit(0);
 }
 
-// Alt+Enter and F11 belong to the window, not to the program.
+// Alt+Enter and F11 belong to the window, not to the program; Ctrl+F11 is the viewer's.
 bool fullscreen_key(const SDL_KeyboardEvent &key)
 {
     SDL_Keycode sym = key.keysym.sym;
     if (sym == SDLK_F11)
-        return true;
+        return !(key.keysym.mod & KMOD_CTRL);
     return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
 }
 
@@ -186,27 +184,36 @@ void pace()
     }
 }
 
-// Puts the page last presented on view, for the viewer's screenshots and recordings too.
-void show_page()
-{
-    if (!g.pixels)
-        return;
-    compositor::show_page(g.pixels);
-    std::memcpy(on_view, g.pixels, static_cast<size_t>(g.width) * g.height);
-    g.shown_once = true;
-    g.stale = false;
-    viewer_sdl::shown(on_view);
-}
-
-// The largest whole factor at which the page fits the desktop, with room for a title bar.
-int whole_factor()
+// The first window: the largest whole multiple of the page that fits the desktop, with room
+// for a title bar, or where that is small, the largest 4:3 size that fits.
+viewer::extent first_window()
 {
     SDL_Rect desk{0, 0, g.width, g.shown_height};
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0)
-        return 1;
-    int factor = std::min(desk.w / g.width, (desk.h - 40) / g.shown_height);
-    return std::max(factor, 1);
+        return viewer::extent{g.width, g.shown_height};
+    return viewer::first_window(g.width, g.shown_height, desk.w, desk.h - 40);
 }
+
+// The page last presented goes on view, once.
+void show_fresh()
+{
+    if (!g.fresh || !g.page)
+        return;
+    g.fresh = false;
+    compositor::show_page(g.page);
+    viewer_sdl::shown(g.page);
+}
+
+void wait_periods(int periods)
+{
+    for (int i = 0; i < periods; ++i) {
+        g.last_shown += g.period;
+        wait_until(g.last_shown);
+    }
+}
+
+// F1's list, as the compositor asks for it at each picture.
+overlay::sheet help_sheet(int out_w, int out_h) { return viewer_sdl::help(out_w, out_h); }
 
 } // namespace
 
@@ -234,7 +241,7 @@ void pump()
             break;
         case SDL_KEYDOWN:
             // The viewer's keys and the sessions' first: the program never sees them.
-            if (viewer_sdl::key(event.key) || session_sdl::key(event.key))
+            if (g.window && (viewer_sdl::key(event.key) || session_sdl::key(event.key)))
                 break;
             if (fullscreen_key(event.key)) {
                 if (!event.key.repeat && g.window)
@@ -259,8 +266,56 @@ void pump()
         return;
     if (x11_window_gone())
         window_closed();
+    if (compositor::set_view(viewer_sdl::zoom()))
+        g.redraw = true;
     settle();
 }
+
+// At each keyboard poll, before it is answered: held there while paused, with the page the
+// program stands at on view and the window live; then the page goes up on the display's
+// beat, or waits while more frames are due before the next refresh, or stays up for
+// several refreshes when slower.
+void poll()
+{
+    // A run going again unseen looks at the events now and then, and is held only once it
+    // has reached the frame asked for; a restart or a step back stops the run here.
+    if (!session_sdl::unseen() || session_sdl::events_due())
+        pump();
+    session_sdl::at_poll();
+    if (!g.window || session_sdl::unseen())
+        return;
+    if (viewer_sdl::holding()) {
+        show_fresh();
+        while (viewer_sdl::holding()) {
+            viewer_sdl::tick();
+            nap(slice);
+            pump();
+            session_sdl::at_poll();
+        }
+        g.last_shown = now();
+    }
+    int refreshes = viewer_sdl::release();
+    if (refreshes > 0) {
+        pace();
+        show_fresh();
+        wait_periods(refreshes - 1);
+    }
+    viewer_sdl::tick();
+}
+
+const uint8_t *page_on_view() { return g.window ? compositor::page() : nullptr; }
+
+void show_visual_page()
+{
+    if (!g.window || !canvas::is_open())
+        return;
+    g.page = canvas::page(canvas::visual_page());
+    g.fresh = true;
+    show_fresh();
+    g.last_shown = now();
+}
+
+void compose_again() { g.redraw = true; }
 
 void nap(double seconds)
 {
@@ -292,46 +347,6 @@ void point_to_page(int wx, int wy, int *px, int *py)
     *py = static_cast<int>(std::clamp(y, 0L, static_cast<long>(g.height - 1)));
 }
 
-void show_visual_page()
-{
-    if (!g.window || !canvas::is_open())
-        return;
-    g.pixels = canvas::page(canvas::visual_page());
-    show_page();
-    g.last_shown = now();
-}
-
-// At each keyboard poll before it is answered: held there while the viewer pauses, with
-// the events and the title going on; then the page is shown for as many display refreshes
-// as the speed gives this frame, none while more frames are due first.
-void pace_poll()
-{
-    if (!g.window)
-        return;
-    if (viewer_sdl::holding()) {
-        if (g.stale)
-            show_page();
-        while (viewer_sdl::holding()) {
-            pump();
-            session_sdl::at_poll();
-            viewer_sdl::tick();
-            nap(slice);
-        }
-    }
-    int refreshes = viewer_sdl::release();
-    for (int i = 0; i < refreshes; ++i) {
-        pace();
-        if (i == 0)
-            show_page();
-        pump();
-    }
-    viewer_sdl::tick();
-}
-
-const uint8_t *page_on_view() { return g.shown_once ? on_view : nullptr; }
-
-void compose_again() { g.redraw = true; }
-
 } // namespace sdl_backend
 
 namespace platform {
@@ -350,10 +365,10 @@ bool open_screen(int width, int height)
     g.width = width;
     g.height = height;
     g.shown_height = width * 3 / 4;
-    int factor = whole_factor();
+    viewer::extent first = first_window();
     // Hidden until the compositor has chosen its path: a probe renderer may re-create it.
     g.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width * factor, g.shown_height * factor,
+                                first.w, first.h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!g.window || !compositor::open(g.window, width, height, g.shown_height)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, SDL_GetError());
@@ -361,12 +376,13 @@ bool open_screen(int width, int height)
         return false;
     }
     sdl_backend::x11_watch(g.window);
+    compositor::add_overlay(help_sheet);
+    viewer_sdl::open(g.window, width, height);
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
     measure_display();
     SDL_StartTextInput();
     SDL_ShowWindow(g.window);
     g.last_shown = now() - g.period;
-    viewer_sdl::open(g.window, width, height);
     return true;
 }
 
@@ -385,8 +401,8 @@ void present(const uint8_t *pixels, int width, int height)
             sdl_backend::pump();
         return;
     }
-    g.pixels = pixels;
-    g.stale = true;
+    g.page = pixels;
+    g.fresh = true;
 }
 
 void fail(int status)

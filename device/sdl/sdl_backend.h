@@ -10,6 +10,7 @@ namespace sdl_backend {
 
 // platform_sdl.cpp: the window
 void pump();                  // handles every pending event; a closed window ends the program
+void poll();                  // the program's keyboard poll, before it is answered: paused, paced
 void nap(double seconds);     // sleeps at most that long, in one slice
 SDL_Window *window();         // null while the screen is closed
 // Page pixels per window point across and down (the letterbox's scale, inverted).
@@ -18,8 +19,6 @@ void page_per_point(double *across, double *down);
 void point_to_page(int wx, int wy, int *px, int *py);
 // The visual page on view now, after a run that showed nothing.
 void show_visual_page();
-// At each keyboard poll before it is answered: the viewer's pause and pace.
-void pace_poll();
 
 // video_sdl.cpp: SDL's video on a display a person can see; false, and one line on
 // standard error saying why, when there is none
@@ -27,7 +26,6 @@ bool start_video();
 
 // x11_sdl.cpp: what only an X display needs; each does nothing on another display
 bool x11_without_gpu(SDL_Window *window); // the display offers no direct rendering
-bool x11_title(SDL_Window *window, const char *utf8); // the window's title, past ASCII too
 void x11_watch(SDL_Window *window);       // from now on a destroyed window is a close, a lost display one line
 void x11_event(const SDL_SysWMmsg &msg);
 bool x11_window_gone();
@@ -36,6 +34,7 @@ bool x11_window_gone();
 // can resize the window. False, and nothing held, where there is no X window.
 bool x11_hold_size(int *w, int *h);
 void x11_release_size();
+bool x11_title(SDL_Window *window, const char *utf8); // the window's name as UTF-8; false: not X
 void x11_unwatch();                       // after the window is destroyed, before SDL closes the display
 
 // keys_sdl.cpp: key presses into the input latch

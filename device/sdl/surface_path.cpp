@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The present path without a GPU: the window's own surface, drawn here in one pass of
-// palette lookup and nearest-pixel scaling through a column map and a row map, and only
-// the rows that changed put on the display.
+// palette lookup and nearest-pixel scaling through a column map and a row map of the part
+// of the page on view, the overlays laid over it, and only the rows that changed put on
+// the display.
 #include <algorithm>
 #include <cstring>
 
@@ -14,31 +15,27 @@ namespace {
 struct state {
     SDL_Window *window = nullptr;
     int out_w = 0, out_h = 0; // the surface the maps were made for
+    viewer::view view{};      // and the part of the page on view
     SDL_Rect box{};           // the page's letterbox in surface pixels
     // The nearest-pixel maps: the first box column and row that show each page column
     // and row, and one past the last.
     int first_column[canvas::max_width + 1];
     int first_row[canvas::max_height + 1];
     uint32_t colour[16];                // the palette in the surface's pixel format
+    bool rgb = false;                   // that format is 0x00RRGGBB, which the sheets are laid over
     SDL_Rect bands[canvas::max_height]; // runs of surface rows to put on the display
 };
 
 state g;
 
-// Box position i of n shows source position (2i + 1) * size / 2n: the source pixel under
-// the centre of the box pixel, so that a whole factor repeats every pixel equally often.
-int nearest(int i, int n, int size)
-{
-    return static_cast<int>((2 * static_cast<int64_t>(i) + 1) * size / (2 * static_cast<int64_t>(n)));
-}
-
-// The inverse of the nearest map from n box positions onto size source positions: for each
-// source position (and one past the last), the first box position that shows it or a later one.
-void first_shown(int *first, int size, int n)
+// The inverse of the nearest map from n box positions onto the size / zoom source positions
+// from from on (viewer::shown_pixel): for each source position (and one past the last), the
+// first box position that shows it or a later one. Positions out of view show nowhere.
+void first_shown(int *first, int size, int n, int from, int zoom)
 {
     int i = 0;
     for (int p = 0; p <= size; ++p) {
-        while (i < n && nearest(i, n, size) < p)
+        while (i < n && viewer::shown_pixel(from, size, zoom, i, n) < p)
             ++i;
         first[p] = i;
     }
@@ -46,7 +43,7 @@ void first_shown(int *first, int size, int n)
 
 // The window's surface while it is no larger than the display, with the maps for its
 // size; *remapped when they were made anew, for a surface whose pixels are not ours yet.
-SDL_Surface *surface(int width, int height, bool *remapped)
+SDL_Surface *surface(int width, int height, const viewer::view &view, bool *remapped)
 {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(g.window, &w, &h);
@@ -55,13 +52,15 @@ SDL_Surface *surface(int width, int height, bool *remapped)
     SDL_Surface *s = SDL_GetWindowSurface(g.window);
     if (!s || !compositor::fits(s->w, s->h))
         return nullptr;
-    *remapped = s->w != g.out_w || s->h != g.out_h;
+    *remapped = s->w != g.out_w || s->h != g.out_h || view.zoom != g.view.zoom || view.left != g.view.left ||
+                view.top != g.view.top;
     if (*remapped) {
         g.out_w = s->w;
         g.out_h = s->h;
+        g.view = view;
         g.box = compositor::letterbox(s->w, s->h);
-        first_shown(g.first_column, width, g.box.w);
-        first_shown(g.first_row, height, g.box.h);
+        first_shown(g.first_column, width, g.box.w, view.left, view.zoom);
+        first_shown(g.first_row, height, g.box.h, view.top, view.zoom);
     }
     return s;
 }
@@ -88,6 +87,20 @@ void fill_bars(SDL_Surface *s)
     const SDL_Rect bars[] = {{0, 0, s->w, b.y}, {0, b.y + b.h, s->w, s->h - b.y - b.h},
                              {0, b.y, b.x, b.h}, {b.x + b.w, b.y, s->w - b.x - b.w, b.h}};
     SDL_FillRects(s, bars, 4, g.colour[0]);
+    SDL_Rect frame[4];
+    int n = compositor::frame_rects(b, s->w, s->h, frame);
+    uint32_t c = compositor::frame_colour;
+    SDL_FillRects(s, frame, n, SDL_MapRGB(s->format, (c >> 16) & 255, (c >> 8) & 255, c & 255));
+}
+
+// The sheets over surface rows top to end - 1, within clip's columns.
+void lay_sheets(SDL_Surface *s, const compositor::page_rows &page, int top, int end, int left, int right)
+{
+    if (!g.rgb)
+        return;
+    for (int i = 0; i < page.sheet_count; ++i)
+        overlay::blend(page.sheets[i], static_cast<uint32_t *>(s->pixels), s->pitch / 4, s->w, s->h,
+                       overlay::area{left, top, right, end - 1});
 }
 
 } // namespace
@@ -105,6 +118,7 @@ bool open(SDL_Window *window)
         uint32_t c = canvas::palette[i];
         g.colour[i] = SDL_MapRGB(s->format, (c >> 16) & 255, (c >> 8) & 255, c & 255);
     }
+    g.rgb = s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 && s->format->Bmask == 0xFF;
     g.window = window;
     g.out_w = g.out_h = 0;
     return true;
@@ -115,7 +129,7 @@ bool open(SDL_Window *window)
 bool draw(const page_rows &page)
 {
     bool remapped = false;
-    SDL_Surface *s = surface(page.width, page.height, &remapped);
+    SDL_Surface *s = surface(page.width, page.height, page.view, &remapped);
     if (!s)
         return false;
     bool whole = page.whole || remapped;
@@ -126,6 +140,10 @@ bool draw(const page_rows &page)
         int lo = whole ? 0 : page.lo[r], hi = whole ? page.width - 1 : page.hi[r];
         if (lo > hi)
             continue;
+        if (page.sheet_count > 0) { // the sheets are laid over whole rows of the picture
+            lo = 0;
+            hi = page.width - 1;
+        }
         int top = g.first_row[r], end = g.first_row[r + 1];
         int left = g.first_column[lo], right = g.first_column[hi + 1];
         if (top == end || left == right)
@@ -134,6 +152,8 @@ bool draw(const page_rows &page)
         compose_row(out, page.pixels + r * page.width, lo, hi);
         for (int y = top + 1; y < end; ++y)
             std::memcpy(box_row(s, y) + left, out + left, sizeof *out * (right - left));
+        if (page.sheet_count > 0 && !whole)
+            lay_sheets(s, page, g.box.y + top, g.box.y + end, g.box.x, g.box.x + g.box.w - 1);
         // Rows next to each other go up as one band as wide as all of theirs: the surface
         // holds the picture between their spans already.
         SDL_Rect &last = g.bands[n > 0 ? n - 1 : 0];
@@ -144,6 +164,8 @@ bool draw(const page_rows &page)
             g.bands[n++] = SDL_Rect{g.box.x + left, g.box.y + top, right - left, end - top};
         }
     }
+    if (whole && page.sheet_count > 0) // over the bars too
+        lay_sheets(s, page, 0, s->h, 0, s->w - 1);
     if (whole)
         SDL_UpdateWindowSurface(g.window);
     else if (n > 0)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The present path with a GPU: a streaming texture of the page that the renderer scales
-// into the window's letterbox; only the band of rows that changed is uploaded.
+// into the window's letterbox, the part on view with nearest pixels, and a texture for each
+// overlay's sheet over it; only the band of rows that changed is uploaded.
 #include <algorithm>
 
 #include "core/canvas.h"
@@ -10,13 +11,61 @@
 
 namespace {
 
+constexpr int most_sheets = 4;
+
+// An overlay's sheet as a texture, uploaded again only when the sheet is another.
+struct sheet_texture {
+    SDL_Texture *texture = nullptr;
+    int width = 0, height = 0;
+    const uint32_t *pixels = nullptr;
+};
+
 struct state {
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
+    sheet_texture sheets[most_sheets];
     uint32_t rgb[canvas::max_width * canvas::max_height]; // the page in colours, as the texture holds it
 };
 
 state g;
+
+// The part of the page on view, drawn into the box: a source rectangle of whole pixels that
+// covers it, scaled by the zoom and cut to the box.
+void copy_view(const SDL_Rect &box, const compositor::page_rows &page)
+{
+    const viewer::view &v = page.view;
+    int zoom = v.zoom > 0 ? v.zoom : 1;
+    SDL_Rect source{v.left, v.top, std::min((page.width + zoom - 1) / zoom, page.width - v.left),
+                    std::min((page.height + zoom - 1) / zoom, page.height - v.top)};
+    SDL_FRect target{static_cast<float>(box.x), static_cast<float>(box.y),
+                     static_cast<float>(static_cast<double>(box.w) * source.w * zoom / page.width),
+                     static_cast<float>(static_cast<double>(box.h) * source.h * zoom / page.height)};
+    SDL_RenderSetClipRect(g.renderer, &box);
+    SDL_RenderCopyF(g.renderer, g.texture, &source, &target);
+    SDL_RenderSetClipRect(g.renderer, nullptr);
+}
+
+void draw_sheet(sheet_texture &t, const overlay::sheet &s, int out_w, int out_h)
+{
+    if (!t.texture || t.width != s.width || t.height != s.height) {
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+        t = sheet_texture{};
+        t.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+        if (!t.texture)
+            return;
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        t.width = s.width;
+        t.height = s.height;
+    }
+    if (t.pixels != s.pixels) {
+        SDL_UpdateTexture(t.texture, nullptr, s.pixels, s.pitch * 4);
+        t.pixels = s.pixels;
+    }
+    SDL_Rect to{0, 0, s.width, s.height};
+    overlay::place(s, out_w, out_h, &to.x, &to.y);
+    SDL_RenderCopy(g.renderer, t.texture, nullptr, &to);
+}
 
 } // namespace
 
@@ -72,13 +121,24 @@ bool draw(const page_rows &page)
     SDL_RenderFlush(g.renderer);
     if (held)
         sdl_backend::x11_release_size();
-    SDL_RenderCopy(g.renderer, g.texture, nullptr, &box);
+    SDL_Rect frame[4];
+    int n = frame_rects(box, w, h, frame);
+    SDL_SetRenderDrawColor(g.renderer, (frame_colour >> 16) & 255, (frame_colour >> 8) & 255, frame_colour & 255, 255);
+    SDL_RenderFillRects(g.renderer, frame, n);
+    copy_view(box, page);
+    for (int i = 0; i < std::min(page.sheet_count, most_sheets); ++i)
+        draw_sheet(g.sheets[i], page.sheets[i], w, h);
     SDL_RenderPresent(g.renderer);
     return true;
 }
 
 void close()
 {
+    for (sheet_texture &t : g.sheets) {
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+        t = sheet_texture{};
+    }
     if (g.texture)
         SDL_DestroyTexture(g.texture);
     if (g.renderer)

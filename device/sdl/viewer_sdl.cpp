@@ -167,9 +167,9 @@ void tick()
     if (!v.window)
         return;
     viewer::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, gif.recording()};
-    if (const char *text = v.title.update(v.program, state, seconds()))
-        if (!sdl_backend::x11_title(v.window, text))
-            SDL_SetWindowTitle(v.window, text);
+    const char *text = v.title.update(v.program, state, seconds());
+    if (text && !sdl_backend::x11_title(v.window, text))
+        SDL_SetWindowTitle(v.window, text);
 }
 
 void hold_at(int64_t frame, const std::string &why)

@@ -11,6 +11,13 @@ program=$bin/duo2d
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 peak_kb() { awk '/^VmHWM:/ { print $2 }' "/proc/$prog_pid/status"; }
+# allowed_mb: how much the peak may grow. The sanitizer's runtime holds freed memory back
+# (its quarantine, 256 MB at most, and the shadow of it), and the texture path's GL frees
+# and allocates its buffers as the window's size goes and comes back; a buffer sized by a
+# huge request takes 700 MB and more, which is caught either way.
+allowed_mb() {
+    if grep -q libasan "/proc/$prog_pid/maps"; then echo 400; else echo 100; fi
+}
 
 # at_most_one_line FILE WHAT
 at_most_one_line() {
@@ -32,7 +39,7 @@ for path in surface texture; do
     window_size
     [ "$win_w" -le 1280 ] && [ "$win_h" -le 1024 ] || fail "$path: the window was left at $win_w x $win_h"
     grown=$((($(peak_kb) - before) / 1024))
-    [ "$grown" -le 100 ] || fail "$path: the request for 32767 x 32767 took $grown MB more memory"
+    [ "$grown" -le "$(allowed_mb)" ] || fail "$path: the request for 32767 x 32767 took $grown MB more memory"
     # A volley of huge requests, each before the last is set back: with the window at one of
     # them while a picture is drawn, GL (on the texture path) sized its buffer by it and died
     # in the X library, now and then.
@@ -46,12 +53,12 @@ for path in surface texture; do
     window_size
     [ "$win_w" -le 1280 ] && [ "$win_h" -le 1024 ] || fail "$path: after the volley the window was left at $win_w x $win_h"
     grown=$((($(peak_kb) - before) / 1024))
-    [ "$grown" -le 100 ] || fail "$path: the volley of huge requests took $grown MB more memory"
+    [ "$grown" -le "$(allowed_mb)" ] || fail "$path: the volley of huge requests took $grown MB more memory"
     xdotool key Escape
     finish 5
     [ "$status" = 0 ] || fail "$path: Esc after the huge request should end with status 0, ended with $status"
     at_most_one_line "$work/duo2d.err" "$path: huge request"
-    echo "$path: 32767 x 32767 set back to $win_w x $win_h, $grown MB more at the peak"
+    echo "$path: 32767 x 32767 and a volley of huge sizes set back to $win_w x $win_h, $grown MB more at the peak"
 
     # Destroyed, not asked to close.
     start duo2d "$program"
