@@ -64,14 +64,18 @@ while IFS=: read -r key codes; do
     expect "key $key" "$new" "${want# }"
 done < <(echo "$table" | tr '|' '\n')
 
-# Keys typed while paused wait in the buffer; a single step lets one poll through, which
-# reads one of them, and going on brings the rest.
+# Keys typed while paused wait, and join the buffer when the held poll is let through: a
+# first step answers that poll without them, a second step reads one of them, and going
+# on brings the rest.
 send Pause b c
 news ballsim-probe
 expect "keys typed while paused" "$new" ""
 send ctrl+Right
 news ballsim-probe
-expect "one step while paused" "$new" "key 98"
+expect "the step of the held poll" "$new" ""
+send ctrl+Right
+news ballsim-probe
+expect "one step more" "$new" "key 98"
 send Pause
 news ballsim-probe
 expect "going on after the pause" "$new" "key 99"
