@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The viewer's screenshots and GIF recordings: numbered names that never overwrite, the
-// very bytes of the shared PNG writer, each GIF image's real time on view with pauses left
+// The viewer's screenshots, GIF recordings and sessions: numbered names that never
+// overwrite, the very bytes of the shared PNG and session writers, each GIF image's real time on view with pauses left
 // out, and failures that leave nothing behind and say why.
 #include <gtest/gtest.h>
 
@@ -113,6 +113,30 @@ TEST_F(ViewerFiles, ScreenshotThatCannotBeWrittenSaysWhyAndLeavesNothing)
     EXPECT_EQ(o.text.rfind("cannot save '", 0), 0u) << o.text;
     EXPECT_NE(o.text.find("No such file or directory"), std::string::npos) << o.text;
     EXPECT_EQ(listing(), names{});
+}
+
+TEST_F(ViewerFiles, SessionsAreNumberedNeverOverwriteAndAreTheWritersText)
+{
+    session_file::log run;
+    run.program = "swarm2d";
+    run.time = 7;
+    run.keys = {{40, 13}};
+    run.polls = 90;
+    std::ofstream(path("swarm2d-0002.session")) << "kept";
+    viewer::outcome first = viewer::save_session(dir, run);
+    run.polls = 91;
+    viewer::outcome second = viewer::save_session(dir, run);
+    ASSERT_TRUE(first.ok && second.ok) << first.text << " / " << second.text;
+    EXPECT_EQ(first.text, path("swarm2d-0003.session"));
+    EXPECT_EQ(second.text, path("swarm2d-0004.session"));
+    EXPECT_EQ(read("swarm2d-0002.session"), "kept");
+    std::string text = read("swarm2d-0004.session");
+    EXPECT_NE(text.find("\nswarm2d\n--time 7\n--key 40:13\n--polls 91\n"), std::string::npos) << text;
+
+    viewer::outcome refused = viewer::save_session(path("missing"), run);
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.text.rfind("cannot save '", 0), 0u) << refused.text;
+    EXPECT_EQ(listing(), (names{"swarm2d-0002.session", "swarm2d-0003.session", "swarm2d-0004.session"}));
 }
 
 // Each image is on view from one refresh to the next: its time is the spacing of the two,

@@ -23,19 +23,17 @@ outcome refused(std::string why)
 
 bool taken(const std::string &name) { return access(name.c_str(), F_OK) == 0; }
 
-} // namespace
-
-outcome save_png(const std::string &folder, const std::string &program, const uint8_t *pixels, int width,
-                 int height)
+// A new PROGRAM-NNNN.EXT in folder that write fills (false: it failed), under the next
+// number again where another writer took the name first.
+template <class writer>
+outcome save_new(const std::string &folder, const std::string &program, const char *ext, writer write)
 {
-    if (!images::available())
-        return {false, "cannot save pictures: this build has no image libraries"};
     std::string error;
     for (int attempt = 0; attempt < attempts; ++attempt) {
-        output::file out("png", output::next_free_name(folder, program, "png"), output::placing::new_file);
+        output::file out(ext, output::next_free_name(folder, program, ext), output::placing::new_file);
         if (!out.open(&error))
             return refused(error);
-        if (!images::write_png(out.stream(), pixels, width, height)) {
+        if (!write(out.stream())) {
             out.failed(&error);
             return refused(error);
         }
@@ -45,6 +43,22 @@ outcome save_png(const std::string &folder, const std::string &program, const ui
             return refused(error);
     }
     return refused(error);
+}
+
+} // namespace
+
+outcome save_png(const std::string &folder, const std::string &program, const uint8_t *pixels, int width,
+                 int height)
+{
+    if (!images::available())
+        return {false, "cannot save pictures: this build has no image libraries"};
+    return save_new(folder, program, "png",
+                    [&](std::FILE *f) { return images::write_png(f, pixels, width, height); });
+}
+
+outcome save_session(const std::string &folder, const session_file::log &run)
+{
+    return save_new(folder, run.program, "session", [&](std::FILE *f) { return session_file::write(f, run); });
 }
 
 gif_recording::~gif_recording()

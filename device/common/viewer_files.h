@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The viewer's pictures of what is on view: a screenshot as PROGRAM-NNNN.png and an
-// animated GIF as PROGRAM-NNNN.gif, numbered one past the highest in the folder, never
-// written over another file and never left half-written. Each reports in a line short
+// The viewer's files: a screenshot of what is on view as PROGRAM-NNNN.png, an animated GIF
+// as PROGRAM-NNNN.gif and the run's session as PROGRAM-NNNN.session, numbered one past the
+// highest in the folder, never written over another file and never left half-written. Each reports in a line short
 // enough for a window's title: the file's name, or why it could not be written.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include "core/canvas.h"
 #include "device/common/images.h"
 #include "device/common/safe_output.h"
+#include "device/common/session_file.h"
 
 namespace viewer {
 
@@ -23,6 +24,9 @@ struct outcome {
 // A width x height page of colour indices as a new indexed PNG in folder ("" the current one).
 outcome save_png(const std::string &folder, const std::string &program, const uint8_t *pixels, int width,
                  int height);
+
+// A run's session as a new PROGRAM-NNNN.session in folder ("" the current one).
+outcome save_session(const std::string &folder, const session_file::log &run);
 
 // One image per refresh shown while the run goes on, each kept for its real time on view
 // (in hundredths, 2 at the least); nothing while paused, and the time spent paused counts

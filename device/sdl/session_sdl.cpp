@@ -10,19 +10,16 @@
 #include <ctime>
 #include <string>
 
-#include <unistd.h>
-
 #include "core/canvas.h"
 #include "core/platform.h"
 #include "core/reset.h"
 #include "core/run.h"
 #include "device/common/reruns.h"
+#include "device/common/viewer_files.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
 
 namespace {
-
-constexpr int save_attempts = 5; // names taken by another writer between the look and the link
 
 struct window_runs {
     const char *program = "ballsim";
@@ -40,27 +37,8 @@ uint32_t clock_reading() { return static_cast<uint32_t>(std::time(nullptr)); }
 // Ctrl+F6: the session so far in a new PROGRAM-NNNN.session in the current folder.
 void save()
 {
-    session_file::log run = w.latch.session(w.program);
-    std::string error;
-    for (int attempt = 0; attempt < save_attempts; ++attempt) {
-        output::file out("session", output::next_free_name("", w.program, "session"), output::placing::new_file);
-        if (!out.open(&error))
-            break;
-        if (!session_file::write(out.stream(), run)) {
-            out.failed(&error);
-            break;
-        }
-        if (out.commit(&error)) {
-            viewer_sdl::note("saved " + out.name());
-            return;
-        }
-        if (access(out.name().c_str(), F_OK) != 0)
-            break;
-    }
-    const std::string written = "cannot write ";
-    if (error.compare(0, written.size(), written) == 0)
-        error = "cannot save " + error.substr(written.size());
-    viewer_sdl::note(error);
+    viewer::outcome saved = viewer::save_session("", w.latch.session(w.program));
+    viewer_sdl::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
 bool write_session(output::file *out, const char *program)
