@@ -66,6 +66,20 @@ start() {
     xdotool windowfocus --sync "$wid" || fail "cannot focus the window of $name"
 }
 
+# title: the window's title; frame: the frame number it shows.
+title() { xdotool getwindowname "$wid"; }
+frame() { title | sed -n 's/^[^ ]* — frame \([0-9]*\) — .*/\1/p'; }
+
+# wait_title TEXT SECONDS: until the title holds TEXT; a failure names $program where set.
+wait_title() {
+    local i
+    for ((i = 0; i < $2 * 10; ++i)); do
+        [[ "$(title)" == *"$1"* ]] && return 0
+        sleep 0.1
+    done
+    fail "${program:+$program: }the title should say '$1' within $2 s, it reads '$(title)'"
+}
+
 # finish SECONDS: waits that long at most for the program to end; sets status.
 finish() {
     for _ in $(seq $(($1 * 10))); do

@@ -8,16 +8,6 @@ bin=${1:?usage: programs.sh BIN_DIR}
 . "$(dirname "$0")/lib.sh"
 need import convert compare identify
 
-title() { xdotool getwindowname "$wid"; }
-frame() { title | sed -n 's/^[^ ]* — frame \([0-9]*\) — .*/\1/p'; }
-wait_title() { # wait_title TEXT SECONDS
-    local i
-    for ((i = 0; i < $2 * 10; ++i)); do
-        [[ "$(title)" == *"$1"* ]] && return 0
-        sleep 0.1
-    done
-    fail "$program: the title should say '$1' within $2 s, it reads '$(title)'"
-}
 shot() { import -window "$wid" "$1" || fail "$program: no screenshot"; }
 same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
 green() { # green SHOT OUT: table3d's page with all but the table outline blacked out

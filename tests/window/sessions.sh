@@ -15,20 +15,6 @@ need import cmp convert
 record=$bin/ballsim-record
 [ -x "$record" ] || fail "$record is not built"
 
-title() { xdotool getwindowname "$wid"; }
-# frame: the frame number the title shows.
-frame() { title | sed -n 's/^[^ ]* — frame \([0-9]*\) — .*/\1/p'; }
-
-# wait_title TEXT SECONDS: until the title holds TEXT.
-wait_title() {
-    local i
-    for ((i = 0; i < $2 * 10; ++i)); do
-        [[ "$(title)" == *"$1"* ]] && return 0
-        sleep 0.1
-    done
-    fail "the title should say '$1' within $2 s, it reads '$(title)'"
-}
-
 # paused_at FRAME SECONDS: until the title says paused at that frame.
 paused_at() {
     local i

@@ -14,20 +14,6 @@ bin=${1:?usage: viewer.sh BIN_DIR}
 need import convert compare identify cmp
 [ -x "$bin/ballsim-record" ] || fail "$bin/ballsim-record is not built"
 
-title() { xdotool getwindowname "$wid"; }
-# frame: the frame number the title shows.
-frame() { title | sed -n 's/^[^ ]* — frame \([0-9]*\) — .*/\1/p'; }
-
-# wait_title TEXT SECONDS: until the title holds TEXT.
-wait_title() {
-    local i
-    for ((i = 0; i < $2 * 10; ++i)); do
-        [[ "$(title)" == *"$1"* ]] && return 0
-        sleep 0.1
-    done
-    fail "the title should say '$1' within $2 s, it reads '$(title)'"
-}
-
 shot() { import -window "$wid" "$1" || fail "no screenshot"; }
 same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
 
