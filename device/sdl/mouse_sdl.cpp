@@ -7,7 +7,6 @@
 
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/session_sdl.h"
-#include "device/sdl/viewer_sdl.h"
 
 namespace {
 
