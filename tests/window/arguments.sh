@@ -84,6 +84,11 @@ run duo2d "@$work/good.session" --session "$work/kept.session"
 # The run ended at its first drawing call, before any poll: its session says so.
 [ "$(grep -v '^#' "$work/kept.session" 2>/dev/null | tr '\n' ' ')" = "duo2d --time 5 --polls 0 " ] ||
     fail "--session after a screen that failed: '$(cat "$work/kept.session" 2>/dev/null)'"
+# A session that cannot be written when the program ends is a failure, said in one line.
+run duo2d "@$work/good.session" --session /dev/full
+[ "$status" = 2 ] || fail "--session /dev/full: status $status, expected 2"
+grep -qF "duo2d: cannot write '/dev/full': No space left on device" "$work/err" ||
+    fail "--session /dev/full does not say why: $(cat "$work/err")"
 
 # A help or version that cannot be written is not a success.
 env -u DISPLAY "$bin/duo2d" --help >/dev/full 2>"$work/err"
