@@ -10,7 +10,6 @@
 #include <ctime>
 #include <string>
 
-#include "core/canvas.h"
 #include "core/platform.h"
 #include "core/reset.h"
 #include "core/run.h"
