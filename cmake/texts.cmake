@@ -1,6 +1,8 @@
 # The texts made from data/programs.cmake and data/keys.txt: each windowed program's
 # --help and the ballsim(7) manual page, so that the two cannot drift apart.
 #   ballsim_help_text(OUT NAME)  : the --help of program NAME
+#   ballsim_overlay_text(OUT NAME) : the keys the window's F1 shows for NAME: a line
+#                                  "# HEADING" opens a section, then "KEY<tab>EFFECT" lines
 #   ballsim_c_string(OUT TEXT)   : TEXT as a C++ string literal
 #   ballsim_roff(OUT TEXT)       : TEXT as a line of a man page
 #   ballsim_wrap(OUT TEXT FIRST INDENT WIDTH) : TEXT in lines of at most WIDTH columns
@@ -111,14 +113,35 @@ function(ballsim_help_text out name)
   ballsim_wrap(about "${${name}_comment}." "" 0 79)
   _ballsim_help_section(keys "Keys" ${name})
   _ballsim_help_section(window "Window" window)
+  string(REPLACE "PROGRAM-" "${name}-" window "${window}")
   _ballsim_help_section(options "Options" option)
   set(${out} "Usage: ${name} [OPTION]\n${about}\n${keys}\n${window}\n${options}\nThe six programs and their keys: man 7 ballsim\n"
       PARENT_SCOPE)
 endfunction()
 
+function(ballsim_overlay_text out name)
+  set(result "")
+  foreach(section IN ITEMS ${name} window)
+    if(section STREQUAL "window")
+      string(APPEND result "# The window\n")
+    else()
+      string(APPEND result "# ${name}\n")
+    endif()
+    _ballsim_key_lines(lines ${section})
+    foreach(i IN LISTS lines)
+      list(GET BALLSIM_KEY_NAME ${i} key)
+      list(GET BALLSIM_KEY_EFFECT ${i} effect)
+      string(REPLACE "PROGRAM-" "${name}-" effect "${effect}")
+      string(APPEND result "${key}\t${effect}\n")
+    endforeach()
+  endforeach()
+  set(${out} "${result}" PARENT_SCOPE)
+endfunction()
+
 function(ballsim_c_string out text)
   string(REPLACE "\\" "\\\\" text "${text}")
   string(REPLACE "\"" "\\\"" text "${text}")
+  string(REPLACE "\t" "\\t" text "${text}")
   string(REGEX REPLACE "\n$" "" text "${text}")
   string(REPLACE "\n" "\\n\"\n    \"" text "${text}")
   set(${out} "\"${text}\\n\"" PARENT_SCOPE)

@@ -19,6 +19,7 @@
 
 #include "device/common/safe_output.h"
 #include "device/common/safe_output_testing.h"
+#include "in_child.h"
 
 namespace {
 
@@ -213,20 +214,6 @@ TEST_P(SafeOutput, OneFailedOutputLeavesEveryTarget)
     EXPECT_NE(error.find("/dev/full"), std::string::npos) << error;
     EXPECT_EQ(read("kept.txt"), "precious\n");
     EXPECT_EQ(listing(), names{"kept.txt"});
-}
-
-// Runs body in a child process and returns its wait status.
-template <class function> int in_child(function body)
-{
-    std::fflush(nullptr);
-    pid_t child = fork();
-    if (child == 0) {
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return status;
 }
 
 TEST_P(SafeOutput, FileSizeLimitIsAWriteError)

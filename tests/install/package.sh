@@ -39,6 +39,7 @@ fields=$(dpkg-deb -f "$deb" Section Maintainer Depends)
 echo "$fields" | grep -qE '^Section: (games|education)$' || fail "section: $fields"
 echo "$fields" | grep -q '^Maintainer: .*ballsim developers' || fail "maintainer: $fields"
 echo "$fields" | grep -q '^Depends: .*libsdl2' || fail "the dependencies do not come from the libraries: $fields"
+echo "$fields" | grep -q '^Depends: .*fonts-dejavu-core' || fail "the package does not depend on the font it draws with: $fields"
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
 
 installed=yes

@@ -68,11 +68,12 @@ status=$?
 [ "$status" = 2 ] || fail "duo2d --help on a full device: status $status, expected 2"
 [ "$(wc -l <"$work/err")" = 1 ] || fail "duo2d --help on a full device: expected one line on standard error"
 
-# Each program's help: one screen of 80 columns, its own keys and the window's.
+# Each program's help: lines of 80 columns at most, no more of them than a tall terminal
+# of 40 shows (the window's keys alone are a dozen), with its own keys and the window's.
 # A key stands at the start of a line, indented by two spaces.
 # PROGRAM | keys it lists | keys it does not list
 helps=(
-    "duo2d|Esc;Alt+Enter, F11|Enter;space;mouse"
+    "duo2d|Esc;Alt+Enter, F11;Pause, Ctrl+P;Ctrl+F5;F1|Enter;space;mouse"
     "swarm2d|Esc;Enter;Alt+Enter, F11|space;mouse"
     "duo3d|Esc;Enter;Alt+Enter, F11|space;mouse"
     "swarm3d|Esc;Enter;Alt+Enter, F11|space;mouse"
@@ -84,7 +85,7 @@ for row in "${helps[@]}"; do
     run "$program" --help
     [ "$status" = 0 ] || fail "$program --help: status $status"
     lines=$(wc -l <"$work/out")
-    [ "$lines" -le 24 ] || fail "$program --help: $lines lines, more than one screen of 24"
+    [ "$lines" -le 40 ] || fail "$program --help: $lines lines, more than a terminal of 40"
     widest=$(awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }' "$work/out")
     [ "$widest" -le 80 ] || fail "$program --help: a line of $widest columns"
     IFS=';' read -ra keys <<<"$lists"

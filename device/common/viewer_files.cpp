@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: MIT
+#include "device/common/viewer_files.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include <unistd.h>
+
+namespace viewer {
+
+namespace {
+
+constexpr int attempts = 5; // names taken by another writer between the look and the link
+
+outcome refused(std::string why)
+{
+    const std::string written = "cannot write ";
+    if (why.compare(0, written.size(), written) == 0)
+        why = "cannot save " + why.substr(written.size());
+    return {false, why};
+}
+
+bool taken(const std::string &name) { return access(name.c_str(), F_OK) == 0; }
+
+} // namespace
+
+outcome save_png(const std::string &folder, const std::string &program, const uint8_t *pixels, int width,
+                 int height)
+{
+    if (!images::available())
+        return {false, "cannot save pictures: this build has no image libraries"};
+    std::string error;
+    for (int attempt = 0; attempt < attempts; ++attempt) {
+        output::file out("png", output::next_free_name(folder, program, "png"), output::placing::new_file);
+        if (!out.open(&error))
+            return refused(error);
+        if (!images::write_png(out.stream(), pixels, width, height)) {
+            out.failed(&error);
+            return refused(error);
+        }
+        if (out.commit(&error))
+            return {true, out.name()};
+        if (!taken(out.name()))
+            return refused(error);
+    }
+    return refused(error);
+}
+
+gif_recording::~gif_recording()
+{
+    gif_.reset();
+    if (file_)
+        file_->discard();
+}
+
+outcome gif_recording::start(const std::string &folder, const std::string &program)
+{
+    if (recording())
+        return {true, name_};
+    if (!images::available())
+        return {false, "cannot record: this build has no image libraries"};
+    name_ = output::next_free_name(folder, program, "gif");
+    auto file = std::make_unique<output::file>("gif", name_, output::placing::new_file);
+    std::string error;
+    if (!file->open(&error))
+        return refused(error);
+    gif_ = std::make_unique<images::gif_stream>(file->stream());
+    file_ = std::move(file);
+    held_ = false;
+    have_pending_ = false;
+    return {true, name_};
+}
+
+// The pending image goes into the file with its time on view up to seconds.
+void gif_recording::put_pending(double seconds)
+{
+    if (!have_pending_)
+        return;
+    double on_view = pending_time_ + (held_ ? 0 : seconds - pending_since_);
+    long hundredths = std::lround(std::max(on_view, 0.0) * 100);
+    gif_->add(pending_, width_, height_, static_cast<int>(std::min(hundredths, 65535L)));
+    have_pending_ = false;
+}
+
+bool gif_recording::shown(const uint8_t *pixels, int width, int height, double seconds)
+{
+    if (!recording())
+        return true;
+    if (held_ || width <= 0 || height <= 0 || width > canvas::max_width || height > canvas::max_height)
+        return true;
+    put_pending(seconds);
+    std::memcpy(pending_, pixels, static_cast<size_t>(width) * height);
+    width_ = width;
+    height_ = height;
+    have_pending_ = true;
+    pending_since_ = seconds;
+    pending_time_ = 0;
+    return !std::ferror(file_->stream());
+}
+
+void gif_recording::hold(bool paused, double seconds)
+{
+    if (!recording() || paused == held_)
+        return;
+    if (paused)
+        pending_time_ += seconds - pending_since_;
+    else
+        pending_since_ = seconds;
+    held_ = paused;
+}
+
+outcome gif_recording::stop(const uint8_t *pixels, int width, int height, double seconds)
+{
+    if (!recording())
+        return {false, "not recording"};
+    put_pending(seconds);
+    bool ok = gif_->finish(pixels, width, height);
+    gif_.reset();
+    std::unique_ptr<output::file> file = std::move(file_);
+    std::string error;
+    if (!ok) {
+        file->failed(&error);
+        return refused(error);
+    }
+    if (!file->commit(&error))
+        return refused(error);
+    return {true, name_};
+}
+
+} // namespace viewer

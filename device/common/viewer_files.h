@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: MIT
+// The viewer's pictures of what is on view: a screenshot as PROGRAM-NNNN.png and an
+// animated GIF as PROGRAM-NNNN.gif, numbered one past the highest in the folder, never
+// written over another file and never left half-written. Each reports in a line short
+// enough for a window's title: the file's name, or why it could not be written.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/canvas.h"
+#include "device/common/images.h"
+#include "device/common/safe_output.h"
+
+namespace viewer {
+
+struct outcome {
+    bool ok;
+    std::string text; // "duo2d-0003.png", or "cannot save duo2d-0003.png: Permission denied"
+};
+
+// A width x height page of colour indices as a new indexed PNG in folder ("" the current one).
+outcome save_png(const std::string &folder, const std::string &program, const uint8_t *pixels, int width,
+                 int height);
+
+// One image per refresh shown while the run goes on, each kept for its real time on view
+// (in hundredths, 2 at the least); nothing while paused, and the time spent paused counts
+// for no image. The file is written as the images come, so memory stays one page.
+class gif_recording {
+public:
+    gif_recording() = default;
+    ~gif_recording(); // a recording not stopped is discarded
+    gif_recording(const gif_recording &) = delete;
+    gif_recording &operator=(const gif_recording &) = delete;
+
+    bool recording() const { return file_ != nullptr; }
+    const std::string &name() const { return name_; }
+
+    outcome start(const std::string &folder, const std::string &program);
+    // A refresh put the page on view at seconds (any steady clock). False when the file
+    // could no longer be written: stop then says why.
+    bool shown(const uint8_t *pixels, int width, int height, double seconds);
+    // The run was paused (true) or went on again (false) at seconds.
+    void hold(bool paused, double seconds);
+    // The last image gets its time up to seconds; the file is finished and put in place.
+    // A recording that showed nothing holds the page given here as its one image.
+    outcome stop(const uint8_t *pixels, int width, int height, double seconds);
+
+private:
+    void put_pending(double seconds);
+
+    std::unique_ptr<output::file> file_;
+    std::unique_ptr<images::gif_stream> gif_;
+    std::string name_;
+    bool held_ = false;
+    bool have_pending_ = false;
+    double pending_since_ = 0;  // when the pending image went on view, or the run went on again
+    double pending_time_ = 0;   // its time on view before the last pause
+    int width_ = 0, height_ = 0;
+    uint8_t pending_[canvas::max_width * canvas::max_height]; // shown, its time not yet known
+};
+
+} // namespace viewer

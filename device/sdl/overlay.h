@@ -1,0 +1,39 @@
+// SPDX-License-Identifier: MIT
+// What the window draws over the picture: sheets of pixels with an opacity of their own,
+// which the compositor lays over its output after the page, and never into the program's
+// pages, so that a screenshot or a GIF never holds them. F1's keys are one such sheet; any
+// other overlay makes a sheet the same way and hands the compositor a function that gives it.
+#pragma once
+
+#include <cstdint>
+
+namespace overlay {
+
+// 0xAARRGGBB pixels with straight (not premultiplied) alpha, row after row, and where
+// they go in the output.
+struct sheet {
+    const uint32_t *pixels = nullptr; // null: nothing to draw
+    int width = 0, height = 0;
+    int pitch = 0;        // pixels from the start of one row to the next
+    bool centred = true;  // in the middle of the output; else with its top-left corner at x, y
+    int x = 0, y = 0;
+};
+
+// An overlay as the compositor asks for it at each picture: its sheet for an output of
+// out_w x out_h pixels, or an empty sheet while it is not up. A sheet stays valid until the
+// next call; one with other pixels, another size or place is drawn anew wherever it lies.
+using source = sheet (*)(int out_w, int out_h);
+
+// Where the top-left corner of a sheet goes in an output of out_w x out_h.
+void place(const sheet &s, int out_w, int out_h, int *x, int *y);
+
+// The part of an output that may be drawn: columns left to right, rows top to bottom, inclusive.
+struct area {
+    int left, top, right, bottom;
+};
+
+// Lays the sheet, at its place in an output of out_w x out_h pixels of 0x00RRGGBB, over
+// the part of it inside clip; nothing outside the output is drawn.
+void blend(const sheet &s, uint32_t *out, int out_pitch, int out_w, int out_h, area clip);
+
+} // namespace overlay

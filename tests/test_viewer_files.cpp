@@ -1,0 +1,196 @@
+// SPDX-License-Identifier: MIT
+// The viewer's screenshots and GIF recordings: numbered names that never overwrite, the
+// very bytes of the shared PNG writer, each GIF image's real time on view with pauses left
+// out, and failures that leave nothing behind and say why.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <dirent.h>
+#include <gif_lib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "device/common/viewer_files.h"
+#include "in_child.h"
+
+namespace {
+
+class ViewerFiles : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string pattern = testing::TempDir() + "ballsim_viewer_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        page.assign(64 * 48, 0);
+    }
+    void TearDown() override
+    {
+        std::string command = "rm -rf '" + dir + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0);
+    }
+
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+
+    std::string read(const std::string &name) const
+    {
+        std::ifstream in(path(name), std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return in ? text.str() : "(missing)";
+    }
+
+    std::vector<std::string> listing() const
+    {
+        std::vector<std::string> names;
+        DIR *d = opendir(dir.c_str());
+        while (const dirent *e = d ? readdir(d) : nullptr)
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        if (d)
+            closedir(d);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    // The delays of a GIF's images, in hundredths.
+    std::vector<int> delays(const std::string &name) const
+    {
+        std::vector<int> out;
+        int error = 0;
+        GifFileType *gif = DGifOpenFileName(path(name).c_str(), &error);
+        if (!gif || DGifSlurp(gif) != GIF_OK)
+            return {-1};
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            GraphicsControlBlock control{};
+            DGifSavedExtensionToGCB(gif, i, &control);
+            out.push_back(control.DelayTime);
+        }
+        DGifCloseFile(gif, &error);
+        return out;
+    }
+
+    std::string dir;
+    std::vector<uint8_t> page;
+};
+
+using names = std::vector<std::string>;
+
+TEST_F(ViewerFiles, ScreenshotsAreNumberedAndAreTheSharedWritersBytes)
+{
+    page[100] = 15;
+    std::ofstream(path("duo2d-0007.png")) << "kept";
+    viewer::outcome first = viewer::save_png(dir, "duo2d", page.data(), 64, 48);
+    page[200] = 12;
+    viewer::outcome second = viewer::save_png(dir, "duo2d", page.data(), 64, 48);
+    ASSERT_TRUE(first.ok) << first.text;
+    ASSERT_TRUE(second.ok) << second.text;
+    EXPECT_EQ(first.text, path("duo2d-0008.png"));
+    EXPECT_EQ(second.text, path("duo2d-0009.png"));
+    EXPECT_EQ(read("duo2d-0007.png"), "kept");
+    EXPECT_EQ(listing(), (names{"duo2d-0007.png", "duo2d-0008.png", "duo2d-0009.png"}));
+
+    std::FILE *same = std::fopen(path("direct.png").c_str(), "wb");
+    ASSERT_NE(same, nullptr);
+    ASSERT_TRUE(images::write_png(same, page.data(), 64, 48));
+    std::fclose(same);
+    EXPECT_EQ(read("duo2d-0009.png"), read("direct.png"));
+    EXPECT_NE(read("duo2d-0008.png"), read("direct.png"));
+}
+
+TEST_F(ViewerFiles, ScreenshotThatCannotBeWrittenSaysWhyAndLeavesNothing)
+{
+    viewer::outcome o = viewer::save_png(path("missing"), "duo2d", page.data(), 64, 48);
+    EXPECT_FALSE(o.ok);
+    EXPECT_EQ(o.text.rfind("cannot save '", 0), 0u) << o.text;
+    EXPECT_NE(o.text.find("No such file or directory"), std::string::npos) << o.text;
+    EXPECT_EQ(listing(), names{});
+}
+
+// Each image is on view from one refresh to the next: its time is the spacing of the two,
+// rounded to hundredths, 2 at the least; the time paused belongs to no image, and the last
+// image lasts until the recording stops.
+TEST_F(ViewerFiles, GifImagesKeepTheirRealSpacingWithoutThePauses)
+{
+    viewer::gif_recording gif;
+    viewer::outcome started = gif.start(dir, "swarm2d");
+    ASSERT_TRUE(started.ok) << started.text;
+    EXPECT_EQ(started.text, path("swarm2d-0001.gif"));
+    EXPECT_TRUE(gif.recording());
+    EXPECT_EQ(listing(), names{}) << "nothing takes the name before the recording ends";
+
+    static const double refreshes[] = {10.0, 10.05, 10.0667, 10.1, 10.2};
+    for (size_t i = 0; i < std::size(refreshes); ++i) {
+        page[i] = static_cast<uint8_t>(i + 1);
+        ASSERT_TRUE(gif.shown(page.data(), 64, 48, refreshes[i]));
+    }
+    gif.hold(true, 10.23);                       // 3 hundredths of image 5 so far
+    gif.shown(page.data(), 64, 48, 11.0);        // nothing while paused
+    gif.hold(false, 20.0);                       // the 10 s paused count for nothing
+    page[9] = 9;
+    gif.shown(page.data(), 64, 48, 20.04);       // image 5 ends: 3 + 4 hundredths
+    viewer::outcome stopped = gif.stop(page.data(), 64, 48, 20.5);
+    ASSERT_TRUE(stopped.ok) << stopped.text;
+    EXPECT_FALSE(gif.recording());
+    EXPECT_EQ(delays("swarm2d-0001.gif"), (std::vector<int>{5, 2, 3, 10, 7, 46}));
+    EXPECT_EQ(listing(), names{"swarm2d-0001.gif"});
+
+    // the next recording takes the next number
+    ASSERT_TRUE(gif.start(dir, "swarm2d").ok);
+    EXPECT_EQ(gif.name(), path("swarm2d-0002.gif"));
+}
+
+TEST_F(ViewerFiles, GifStoppedBeforeAnyRefreshHoldsThePageOnView)
+{
+    viewer::gif_recording gif;
+    ASSERT_TRUE(gif.start(dir, "duo3d").ok);
+    gif.hold(true, 1.0);
+    page[5] = 15;
+    gif.shown(page.data(), 64, 48, 1.5);
+    ASSERT_TRUE(gif.stop(page.data(), 64, 48, 2.0).ok);
+    EXPECT_EQ(delays("duo3d-0001.gif").size(), 1u);
+}
+
+TEST_F(ViewerFiles, GifNotStoppedIsDiscarded)
+{
+    {
+        viewer::gif_recording gif;
+        ASSERT_TRUE(gif.start(dir, "duo3d").ok);
+        gif.shown(page.data(), 64, 48, 1.0);
+    }
+    EXPECT_EQ(listing(), names{});
+}
+
+// A full disk, as a file size limit: the recording ends with the reason and no file.
+TEST_F(ViewerFiles, GifThatFillsTheDiskEndsWithTheReasonAndNoFile)
+{
+    int status = in_child([&] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{8192, 8192};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        viewer::gif_recording gif;
+        if (!gif.start(dir, "crowd3d").ok)
+            _exit(3);
+        bool writing = true;
+        for (int i = 0; i < 2000 && writing; ++i) {
+            for (int p = 0; p < 64 * 48; ++p)
+                page[p] = static_cast<uint8_t>((p * 7 + i * 13 + p / 64 * i) % 16);
+            writing = gif.shown(page.data(), 64, 48, i * 0.02);
+        }
+        viewer::outcome o = gif.stop(page.data(), 64, 48, 50.0);
+        _exit(o.ok ? 4 : o.text.find("File too large") != std::string::npos ? 0 : 5);
+    });
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(listing(), names{});
+}
+
+} // namespace

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+// The viewer in the window, without a window: which presses are the viewer's keys, the
+// layout of every program's keys and the window's in columns for F1, and the sheet drawn
+// with the real font, which must fit the window and hold every key.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <set>
+#include <string>
+
+#include "device/sdl/help_overlay.h"
+#include "device/sdl/viewer_sdl.h"
+#include "overlay_texts.h"
+
+namespace {
+
+using viewer_sdl::action;
+
+TEST(ViewerKeys, TakenWithTheirModifiersOnlyAndFullscreenLeftAlone)
+{
+    static const struct {
+        SDL_Keycode sym;
+        uint16_t mod;
+        action want;
+    } cases[] = {
+        {SDLK_PAUSE, 0, action::pause},
+        {SDLK_PAUSE, KMOD_LCTRL, action::pause},
+        {SDLK_p, KMOD_LCTRL, action::pause},
+        {SDLK_p, KMOD_RCTRL | KMOD_NUM, action::pause}, // Num Lock does not matter
+        {SDLK_p, 0, action::none},                      // the program's p
+        {SDLK_RIGHT, KMOD_LCTRL, action::step},
+        {SDLK_RIGHT, 0, action::none},                  // the program's arrow
+        {SDLK_F11, KMOD_LCTRL, action::slower},
+        {SDLK_F11, 0, action::none},                    // fullscreen, the window's
+        {SDLK_F11, KMOD_LSHIFT, action::none},
+        {SDLK_F12, KMOD_RCTRL, action::faster},
+        {SDLK_F12, 0, action::none},
+        {SDLK_0, KMOD_LCTRL, action::normal},
+        {SDLK_KP_0, KMOD_LCTRL, action::normal},
+        {SDLK_EQUALS, KMOD_LCTRL, action::zoom_in},
+        {SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, action::zoom_in}, // Ctrl and +
+        {SDLK_KP_PLUS, KMOD_LCTRL, action::zoom_in},
+        {SDLK_MINUS, KMOD_LCTRL, action::zoom_out},
+        {SDLK_KP_MINUS, KMOD_LCTRL, action::zoom_out},
+        {SDLK_MINUS, 0, action::none},
+        {SDLK_F5, KMOD_LCTRL, action::screenshot},
+        {SDLK_F5, 0, action::none},
+        {SDLK_F7, KMOD_LCTRL, action::record},
+        {SDLK_F10, KMOD_LCTRL, action::release_mouse},
+        {SDLK_F1, 0, action::help},
+        {SDLK_F1, KMOD_LSHIFT, action::help},
+        {SDLK_RETURN, KMOD_LALT, action::none}, // fullscreen, the window's
+        {SDLK_p, KMOD_LCTRL | KMOD_LALT, action::none},
+        {SDLK_F5, KMOD_LCTRL | KMOD_LGUI, action::none},
+        {SDLK_ESCAPE, 0, action::none},
+        {SDLK_a, KMOD_LCTRL, action::none}, // Ctrl+A is the program's code 1
+    };
+    for (const auto &c : cases) {
+        SDL_Keysym key{};
+        key.sym = c.sym;
+        key.mod = c.mod;
+        EXPECT_EQ(viewer_sdl::action_of(key), c.want) << SDL_GetKeyName(c.sym) << " with modifiers " << c.mod;
+    }
+}
+
+// "KEY<tab>EFFECT" lines of a text, in order, and its headings.
+struct parsed {
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::vector<std::string> headings;
+};
+
+parsed parse(const std::string &text)
+{
+    parsed p;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (line.rfind("# ", 0) == 0)
+            p.headings.push_back(line.substr(2));
+        else if (!line.empty())
+            p.keys.emplace_back(line.substr(0, line.find('\t')), line.substr(line.find('\t') + 1));
+    }
+    return p;
+}
+
+// Each key's effect, read back from the rows: its lines joined by spaces.
+TEST(HelpLayout, EveryKeyAndEveryWordOfItsEffectWithinTheColumns)
+{
+    for (const auto &[program, text] : overlay_texts) {
+        parsed want = parse(text);
+        ASSERT_GE(want.keys.size(), 10u) << program;
+        for (int columns : {100, 72, 50, 40}) { // room for the longest word
+            SCOPED_TRACE(testing::Message() << program << " in " << columns << " columns");
+            int key_width = 0;
+            std::vector<help_overlay::row> rows = help_overlay::lay_out(text, columns, &key_width);
+            std::vector<std::string> headings;
+            std::vector<std::pair<std::string, std::string>> keys;
+            for (const help_overlay::row &r : rows) {
+                if (r.heading) {
+                    headings.push_back(r.text);
+                    EXPECT_LE(static_cast<int>(r.text.size()), columns);
+                    continue;
+                }
+                EXPECT_LE(static_cast<int>(r.key.size()), key_width) << r.key;
+                EXPECT_LE(key_width + 2 + static_cast<int>(r.text.size()), columns) << r.text;
+                if (!r.key.empty())
+                    keys.emplace_back(r.key, r.text);
+                else if (!keys.empty())
+                    keys.back().second += (r.text.empty() ? "" : " ") + r.text;
+            }
+            EXPECT_EQ(headings, want.headings);
+            EXPECT_EQ(keys, want.keys);
+        }
+    }
+}
+
+TEST(HelpLayout, WordsLongerThanTheRoomAreCutNotLost)
+{
+    int key_width = 0;
+    auto rows = help_overlay::lay_out("# h\nk\tabcdefghijklmnop qr\n", 10, &key_width);
+    ASSERT_EQ(key_width, 1);
+    std::string text;
+    for (const auto &r : rows)
+        if (!r.heading) {
+            EXPECT_LE(static_cast<int>(r.text.size()), 10 - key_width - 2);
+            text += r.text + "|";
+        }
+    EXPECT_EQ(text, "abcdefg|hijklmn|op qr|");
+}
+
+// The sheet fits the output with room around it, grows with it, and shows text: light
+// pixels on a dark, nearly opaque backdrop.
+TEST(HelpSheet, FitsTheWindowAndShowsText)
+{
+    for (const auto &[program, text] : overlay_texts) {
+        int previous_width = 0;
+        for (auto [w, h] : {std::pair{640, 480}, {1280, 960}, {1920, 1440}}) {
+            SCOPED_TRACE(testing::Message() << program << " in " << w << " x " << h);
+            std::string error;
+            ASSERT_TRUE(help_overlay::build(text, w, h, &error)) << error;
+            overlay::sheet s = help_overlay::sheet();
+            ASSERT_NE(s.pixels, nullptr);
+            EXPECT_LE(s.width, w * 94 / 100);
+            EXPECT_LE(s.height, h * 94 / 100);
+            EXPECT_GT(s.width, w / 3);
+            EXPECT_GT(s.width, previous_width);
+            previous_width = s.width;
+            int light = 0, see_through = 0;
+            std::set<uint32_t> text_colours;
+            for (int y = 0; y < s.height; ++y)
+                for (int x = 0; x < s.width; ++x) {
+                    uint32_t p = s.pixels[y * s.pitch + x];
+                    if ((p >> 24) < 0xC0)
+                        ++see_through;
+                    if ((p & 0xFF) > 0xC0 && (p >> 8 & 0xFF) > 0xC0)
+                        ++light;
+                    if ((p >> 24) == 0xFF && (p & 0xFFFFFF) != 0x555555)
+                        text_colours.insert(p & 0xFFFFFF);
+                }
+            EXPECT_EQ(see_through, 0);
+            EXPECT_GT(light, s.width * s.height / 100);
+            EXPECT_TRUE(text_colours.count(0xFFFF55)) << "no key in yellow";
+            EXPECT_TRUE(text_colours.count(0xFFFFFF)) << "no effect in white";
+        }
+    }
+    help_overlay::release();
+    EXPECT_EQ(help_overlay::sheet().pixels, nullptr);
+}
+
+// Straight alpha over the output, only inside the clip and the output, at the sheet's place.
+TEST(HelpSheet, BlendsOverTheOutputWithinTheClipAndEdges)
+{
+    uint32_t pixels[] = {0xFF0000FF, 0x80FFFFFF, 0x00123456, 0xFF00FF00};
+    overlay::sheet s{pixels, 2, 2, 2, false, 3, 1}; // half of it over the right edge
+    std::vector<uint32_t> out(4 * 3, 0x000000);
+    const overlay::area all{0, 0, 3, 2};
+    overlay::blend(s, out.data(), 4, 4, 3, all);
+    EXPECT_EQ(out[1 * 4 + 3], 0x0000FFu);
+    EXPECT_EQ(out[2 * 4 + 3], 0u) << "transparent leaves the output as it was";
+    s.x = s.y = 0;
+    std::fill(out.begin(), out.end(), 0x000000);
+    overlay::blend(s, out.data(), 4, 4, 3, overlay::area{1, 1, 3, 2}); // row 1 and columns 1 on
+    EXPECT_EQ(out[0], 0u);
+    EXPECT_EQ(out[1], 0u);
+    EXPECT_EQ(out[4], 0u);
+    EXPECT_EQ(out[5], 0x00FF00u);
+    overlay::blend(s, out.data(), 4, 4, 3, all);
+    EXPECT_EQ(out[1], 0x808080u) << "half white over black";
+    s.centred = true;
+    int x = 0, y = 0;
+    overlay::place(s, 4, 3, &x, &y);
+    EXPECT_EQ(x, 1);
+    EXPECT_EQ(y, 0);
+}
+
+} // namespace
