@@ -28,6 +28,8 @@ struct state {
     uint8_t shown[canvas::max_width * canvas::max_height]; // the page last taken
     // Of each row, the first and last column changed since it was last drawn; lo > hi: none.
     int lo[canvas::max_height], hi[canvas::max_height];
+    overlay::source overlays[compositor::max_overlays];
+    int overlay_count = 0;
 };
 
 state g;
@@ -149,6 +151,24 @@ void close()
     surface_path::close();
     g.window = nullptr;
     g.have_page = false;
+    g.overlay_count = 0;
+}
+
+void add_overlay(overlay::source source)
+{
+    if (g.overlay_count < max_overlays)
+        g.overlays[g.overlay_count++] = source;
+}
+
+int overlay_sheets(int w, int h, overlay::sheet *sheets)
+{
+    int n = 0;
+    for (int i = 0; i < g.overlay_count; ++i) {
+        overlay::sheet s = g.overlays[i](w, h);
+        if (s.pixels && s.width > 0 && s.height > 0)
+            sheets[n++] = s;
+    }
+    return n;
 }
 
 void set_largest(int w, int h)

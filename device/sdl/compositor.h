@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <cstdint>
 
+#include "device/sdl/overlay.h"
+
 namespace compositor {
 
 // Opens the output on a window that has no renderer yet, for a width x height page shown at
@@ -25,6 +27,11 @@ void set_largest(int w, int h);
 void show_page(const uint8_t *pixels);
 // Composes the whole output again as the window now is: after an expose or a resize.
 void redraw();
+
+// An overlay drawn over the page from now on, after those added before it, asked for its
+// sheet at every picture. At most max_overlays; the sources are forgotten at close.
+constexpr int max_overlays = 4;
+void add_overlay(overlay::source source);
 
 // The page's box in a window of outer_w x outer_h points: its shown shape, as large as fits, centred.
 SDL_Rect letterbox(int outer_w, int outer_h);

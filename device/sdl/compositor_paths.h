@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: MIT
 // Inside the compositor: what it hands its two present paths. A path composes the page's
 // rows still to be drawn, and then the window's own marks over them, into its output, and
-// puts what it drew on the display.
+// puts what it drew on the display. While an overlay is up, and at the picture after it
+// went, a path draws the whole output: what lies under a sheet changes with it.
 #pragma once
 
 #include <SDL.h>
 #include <cstdint>
+
+#include "device/sdl/overlay.h"
 
 namespace compositor {
 
@@ -17,6 +20,10 @@ struct page_rows {
     const int *lo, *hi;
     bool whole;
 };
+
+// The sheets of the overlays that are up over an output of w x h pixels, in the order they
+// were added, into sheets (room for max_overlays); returns how many.
+int overlay_sheets(int w, int h, overlay::sheet *sheets);
 
 // An output of w x h pixels is drawn only while it is no larger than the display.
 bool fits(int w, int h);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 
 namespace {
@@ -24,11 +25,11 @@ struct named_key {
     uint8_t scan;
 };
 
-// Keys without a character: 0, then the PC's scan code. F11 belongs to the window.
+// Keys without a character: 0, then the PC's scan code. F2 and F11 belong to the window.
 constexpr named_key scan_keys[] = {
     {SDLK_UP, 72},     {SDLK_DOWN, 80},     {SDLK_LEFT, 75},     {SDLK_RIGHT, 77},   {SDLK_HOME, 71},
     {SDLK_END, 79},    {SDLK_PAGEUP, 73},   {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82},  {SDLK_DELETE, 83},
-    {SDLK_F1, 59},     {SDLK_F2, 60},       {SDLK_F3, 61},       {SDLK_F4, 62},      {SDLK_F5, 63},
+    {SDLK_F1, 59},     {SDLK_F3, 61},       {SDLK_F4, 62},      {SDLK_F5, 63},
     {SDLK_F6, 64},     {SDLK_F7, 65},       {SDLK_F8, 66},       {SDLK_F9, 67},      {SDLK_F10, 68},
     {SDLK_F12, 134},
 };
@@ -73,6 +74,14 @@ void repeat_held()
 {
     if (held_length > 0 && !buffered(held))
         put(held, held_codes, held_length);
+}
+
+// Whether a code waits, the events pumped and a held key repeated first.
+bool waiting()
+{
+    sdl_backend::pump();
+    repeat_held();
+    return count > 0;
 }
 
 int take()
@@ -188,16 +197,16 @@ void keys_focus_lost()
 
 namespace platform {
 
+// An answered poll is a frame: the lab readout reads the balls as the picture holds them.
 int key_waiting()
 {
-    sdl_backend::pump();
-    repeat_held();
-    return count > 0 ? 1 : 0;
+    lab_overlay::poll();
+    return waiting() ? 1 : 0;
 }
 
 int read_key()
 {
-    while (!key_waiting())
+    while (!waiting())
         sdl_backend::nap(wait_slice);
     return take();
 }

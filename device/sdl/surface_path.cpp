@@ -21,6 +21,8 @@ struct state {
     int first_row[canvas::max_height + 1];
     uint32_t colour[16];                // the palette in the surface's pixel format
     SDL_Rect bands[canvas::max_height]; // runs of surface rows to put on the display
+    bool rgb = false;                   // the surface's pixels are 0x00RRGGBB, as sheets are blended
+    bool overlaid = false;              // the last picture had an overlay up
 };
 
 state g;
@@ -105,8 +107,10 @@ bool open(SDL_Window *window)
         uint32_t c = canvas::palette[i];
         g.colour[i] = SDL_MapRGB(s->format, (c >> 16) & 255, (c >> 8) & 255, c & 255);
     }
+    g.rgb = s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 && s->format->Bmask == 0xFF;
     g.window = window;
     g.out_w = g.out_h = 0;
+    g.overlaid = false;
     return true;
 }
 
@@ -118,7 +122,10 @@ bool draw(const page_rows &page)
     SDL_Surface *s = surface(page.width, page.height, &remapped);
     if (!s)
         return false;
-    bool whole = page.whole || remapped;
+    overlay::sheet sheets[max_overlays];
+    int up = g.rgb ? overlay_sheets(s->w, s->h, sheets) : 0;
+    bool whole = page.whole || remapped || up > 0 || g.overlaid;
+    g.overlaid = up > 0;
     if (whole)
         fill_bars(s);
     int n = 0;
@@ -144,6 +151,9 @@ bool draw(const page_rows &page)
             g.bands[n++] = SDL_Rect{g.box.x + left, g.box.y + top, right - left, end - top};
         }
     }
+    for (int i = 0; i < up; ++i)
+        overlay::blend(sheets[i], static_cast<uint32_t *>(s->pixels), s->pitch / 4, s->w, s->h,
+                       overlay::area{0, 0, s->w - 1, s->h - 1});
     if (whole)
         SDL_UpdateWindowSurface(g.window);
     else if (n > 0)

@@ -14,9 +14,32 @@ struct state {
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
     uint32_t rgb[canvas::max_width * canvas::max_height]; // the page in colours, as the texture holds it
+    SDL_Texture *sheets[compositor::max_overlays] = {};   // each overlay's, made anew for a sheet of another size
+    int sheet_w[compositor::max_overlays] = {}, sheet_h[compositor::max_overlays] = {};
+    bool overlaid = false; // the last picture had an overlay up
 };
 
 state g;
+
+// The sheet over what the renderer drew, blended by its straight alpha; false when the
+// texture for it cannot be made.
+bool lay(int i, const overlay::sheet &s, int out_w, int out_h)
+{
+    if (!g.sheets[i] || g.sheet_w[i] != s.width || g.sheet_h[i] != s.height) {
+        if (g.sheets[i])
+            SDL_DestroyTexture(g.sheets[i]);
+        g.sheets[i] = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.width,
+                                        s.height);
+        g.sheet_w[i] = g.sheets[i] ? s.width : 0;
+        g.sheet_h[i] = g.sheets[i] ? s.height : 0;
+        if (!g.sheets[i] || SDL_SetTextureBlendMode(g.sheets[i], SDL_BLENDMODE_BLEND) != 0)
+            return false;
+    }
+    SDL_Rect to{0, 0, s.width, s.height};
+    overlay::place(s, out_w, out_h, &to.x, &to.y);
+    return SDL_UpdateTexture(g.sheets[i], nullptr, s.pixels, s.pitch * 4) == 0 &&
+           SDL_RenderCopy(g.renderer, g.sheets[i], nullptr, &to) == 0;
+}
 
 } // namespace
 
@@ -51,10 +74,15 @@ bool draw(const page_rows &page)
         left = std::min(left, lo);
         right = std::max(right, hi);
     }
-    if (last < 0)
+    overlay::sheet sheets[max_overlays];
+    int up = overlay_sheets(w, h, sheets);
+    if (last < 0 && up == 0 && !g.overlaid)
         return true;
-    SDL_Rect band{left, first, right - left + 1, last - first + 1};
-    SDL_UpdateTexture(g.texture, &band, g.rgb + first * page.width + left, page.width * 4);
+    g.overlaid = up > 0;
+    if (last >= 0) {
+        SDL_Rect band{left, first, right - left + 1, last - first + 1};
+        SDL_UpdateTexture(g.texture, &band, g.rgb + first * page.width + left, page.width * 4);
+    }
     // GL sizes its back buffer by the window as the server has it when the first drawing
     // after a present starts, which may be larger than SDL has heard of yet (a size asked for
     // by another client, not yet set back). The size is held from the look at it until GL has
@@ -73,12 +101,21 @@ bool draw(const page_rows &page)
     if (held)
         sdl_backend::x11_release_size();
     SDL_RenderCopy(g.renderer, g.texture, nullptr, &box);
+    for (int i = 0; i < up; ++i)
+        lay(i, sheets[i], w, h);
     SDL_RenderPresent(g.renderer);
     return true;
 }
 
 void close()
 {
+    for (int i = 0; i < max_overlays; ++i) {
+        if (g.sheets[i])
+            SDL_DestroyTexture(g.sheets[i]);
+        g.sheets[i] = nullptr;
+        g.sheet_w[i] = g.sheet_h[i] = 0;
+    }
+    g.overlaid = false;
     if (g.texture)
         SDL_DestroyTexture(g.texture);
     if (g.renderer)
