@@ -156,8 +156,6 @@ void poll()
 
 void toggle() { g.shown = !g.shown; }
 
-bool shown() { return g.shown; }
-
 overlay::sheet sheet(int, int)
 {
     if (!g.shown || g.failed)
@@ -181,13 +179,6 @@ void release()
     g.pixels = {};
     g.columns = {};
     g.built = g.failed = false;
-}
-
-void forget()
-{
-    g.readings.clear();
-    g.frame = 0;
-    g.shown = false;
 }
 
 } // namespace lab_overlay

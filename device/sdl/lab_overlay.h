@@ -10,13 +10,11 @@ namespace lab_overlay {
 
 void poll();   // at each answered keyboard poll: the next frame's reading
 void toggle(); // F2: shown, hidden
-bool shown();
 
 // The readout for an output of out_w x out_h pixels, or an empty sheet while it is hidden
 // or cannot be drawn (no font: one line on standard error, once).
 overlay::sheet sheet(int out_w, int out_h);
 
-void release(); // the sheet and the font are given back; the readings stay
-void forget();  // no readings and hidden, as at start
+void release(); // the sheet and the glyphs are given back; the readings stay
 
 } // namespace lab_overlay
