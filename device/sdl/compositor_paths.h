@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Inside the compositor: what it hands its two present paths. A path composes the page's
 // rows still to be drawn, and then the window's own marks over them, into its output, and
-// puts what it drew on the display. While an overlay is up, and at the picture after it
-// went, a path draws the whole output: what lies under a sheet changes with it.
+// puts what it drew on the display. What an overlay's sheet covers, and what it covered at
+// the picture before, is drawn again at every picture: what lies under a sheet changes with it.
 #pragma once
 
 #include <SDL.h>

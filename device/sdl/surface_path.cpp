@@ -22,7 +22,7 @@ struct state {
     uint32_t colour[16];                // the palette in the surface's pixel format
     SDL_Rect bands[canvas::max_height]; // runs of surface rows to put on the display
     bool rgb = false;                   // the surface's pixels are 0x00RRGGBB, as sheets are blended
-    bool overlaid = false;              // the last picture had an overlay up
+    SDL_Rect overlaid{};                // what the last picture's sheets covered
 };
 
 state g;
@@ -84,6 +84,23 @@ void compose_row(uint32_t *out, const uint8_t *in, int lo, int hi)
     }
 }
 
+// The part of the surface that the sheets cover now or covered at the last picture, all of
+// which is drawn again: what lies under a sheet changes with it.
+SDL_Rect under_sheets(SDL_Surface *s, const overlay::sheet *sheets, int up)
+{
+    SDL_Rect now{}, all{0, 0, s->w, s->h};
+    for (int i = 0; i < up; ++i) {
+        SDL_Rect r{0, 0, sheets[i].width, sheets[i].height};
+        overlay::place(sheets[i], s->w, s->h, &r.x, &r.y);
+        SDL_UnionRect(&now, &r, &now);
+    }
+    SDL_IntersectRect(&now, &all, &now);
+    SDL_Rect under{};
+    SDL_UnionRect(&g.overlaid, &now, &under);
+    g.overlaid = now;
+    return under;
+}
+
 void fill_bars(SDL_Surface *s)
 {
     const SDL_Rect &b = g.box;
@@ -110,7 +127,7 @@ bool open(SDL_Window *window)
     g.rgb = s->format->Rmask == 0xFF0000 && s->format->Gmask == 0xFF00 && s->format->Bmask == 0xFF;
     g.window = window;
     g.out_w = g.out_h = 0;
-    g.overlaid = false;
+    g.overlaid = SDL_Rect{};
     return true;
 }
 
@@ -124,16 +141,33 @@ bool draw(const page_rows &page)
         return false;
     overlay::sheet sheets[max_overlays];
     int up = g.rgb ? overlay_sheets(s->w, s->h, sheets) : 0;
-    bool whole = page.whole || remapped || up > 0 || g.overlaid;
-    g.overlaid = up > 0;
+    SDL_Rect under = under_sheets(s, sheets, up);
+    SDL_Rect in_box{};
+    bool overlaid = !SDL_RectEmpty(&under);
+    // Only the box's rows and columns are drawn again by page rows: a sheet over the bars
+    // has them filled anew, with all the rest.
+    bool whole = page.whole || remapped ||
+                 (overlaid && !(SDL_IntersectRect(&under, &g.box, &in_box) && SDL_RectEquals(&in_box, &under)));
+    // The page columns and box rows under the sheets, drawn again in every row they cross.
+    int under_lo = 0, under_hi = -1, under_top = 0, under_end = 0;
+    if (overlaid && !whole) {
+        under_lo = nearest(under.x - g.box.x, g.box.w, page.width);
+        under_hi = nearest(under.x + under.w - 1 - g.box.x, g.box.w, page.width);
+        under_top = under.y - g.box.y;
+        under_end = under_top + under.h;
+    }
     if (whole)
         fill_bars(s);
     int n = 0;
     for (int r = 0; r < page.height; ++r) {
         int lo = whole ? 0 : page.lo[r], hi = whole ? page.width - 1 : page.hi[r];
+        int top = g.first_row[r], end = g.first_row[r + 1];
+        if (top < under_end && end > under_top) {
+            lo = std::min(lo, under_lo);
+            hi = std::max(hi, under_hi);
+        }
         if (lo > hi)
             continue;
-        int top = g.first_row[r], end = g.first_row[r + 1];
         int left = g.first_column[lo], right = g.first_column[hi + 1];
         if (top == end || left == right)
             continue;
