@@ -12,10 +12,12 @@ function(ballsim_program name)
   target_link_libraries(${name}_code PUBLIC ballsim_core)
 
   if(BALLSIM_WINDOW)
-    # The entry reads the command line, with the --help made from data/keys.txt.
+    # The entry reads the command line, with the --help and F1's list made from data/keys.txt.
     set(entry ${CMAKE_CURRENT_BINARY_DIR}/entry/${name}_main.cpp)
     ballsim_help_text(help ${name})
     ballsim_c_string(help "${help}")
+    ballsim_overlay_text(keys ${name})
+    ballsim_c_string(keys "${keys}")
     file(CONFIGURE OUTPUT ${entry} @ONLY CONTENT [=[
 #include "device/sdl/program_main.h"
 namespace @name@ { int main(); }
@@ -23,6 +25,7 @@ int main(int argc, char **argv)
 {
     return sdl_backend::program_main(argc, argv, {"@name@",
     @help@,
+    @keys@,
     @name@::main});
 }
 ]=])

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace {
 
@@ -114,10 +115,11 @@ void audio_close()
 
 namespace platform {
 
+// Above x4 the clicks would pile up faster than they can be heard: dropped, not queued.
 void tone(unsigned hz)
 {
     finish_tone();
-    if (!open_device())
+    if (!viewer_sdl::click_heard() || !open_device())
         return;
     sounding = true;
     tone_hz = hz;

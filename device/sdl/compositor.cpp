@@ -15,6 +15,7 @@
 namespace {
 
 constexpr int widest = 16384; // the widest and tallest output drawn
+constexpr int most_overlays = 4;
 
 enum class present_path { texture, surface };
 
@@ -28,9 +29,18 @@ struct state {
     uint8_t shown[canvas::max_width * canvas::max_height]; // the page last taken
     // Of each row, the first and last column changed since it was last drawn; lo > hi: none.
     int lo[canvas::max_height], hi[canvas::max_height];
-    overlay::source overlays[compositor::max_overlays];
-    int overlay_count = 0;
+    viewer::view view{};
+    overlay::source sources[most_overlays] = {};
+    int source_count = 0;
+    overlay::sheet sheets[most_overlays]; // as last drawn
+    int sheet_count = 0;
 };
+
+bool same_sheet(const overlay::sheet &a, const overlay::sheet &b)
+{
+    return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
+           a.centred == b.centred && a.x == b.x && a.y == b.y;
+}
 
 state g;
 
@@ -114,7 +124,24 @@ void compose(bool whole)
 {
     if (!g.have_page)
         return;
-    compositor::page_rows page{g.shown, g.width, g.height, g.lo, g.hi, whole || g.whole_next};
+    // The overlays' sheets for the output as it is: one that came, went or changed is
+    // drawn anew with all the picture under it.
+    int w = 0, h = 0;
+    SDL_GetWindowSizeInPixels(g.window, &w, &h);
+    overlay::sheet sheets[most_overlays];
+    int n = 0;
+    for (int i = 0; i < g.source_count; ++i) {
+        overlay::sheet s = g.sources[i](w, h);
+        if (s.pixels)
+            sheets[n++] = s;
+    }
+    bool changed = n != g.sheet_count;
+    for (int i = 0; i < n && !changed; ++i)
+        changed = !same_sheet(sheets[i], g.sheets[i]);
+    std::copy(sheets, sheets + n, g.sheets);
+    g.sheet_count = n;
+    compositor::page_rows page{g.shown, g.width, g.height, g.lo, g.hi, whole || g.whole_next || changed,
+                               g.view, g.sheets, g.sheet_count};
     bool drawn = g.path == present_path::texture ? compositor::texture_path::draw(page)
                                                 : compositor::surface_path::draw(page);
     g.whole_next = !drawn;
@@ -151,24 +178,8 @@ void close()
     surface_path::close();
     g.window = nullptr;
     g.have_page = false;
-    g.overlay_count = 0;
-}
-
-void add_overlay(overlay::source source)
-{
-    if (g.overlay_count < max_overlays)
-        g.overlays[g.overlay_count++] = source;
-}
-
-int overlay_sheets(int w, int h, overlay::sheet *sheets)
-{
-    int n = 0;
-    for (int i = 0; i < g.overlay_count; ++i) {
-        overlay::sheet s = g.overlays[i](w, h);
-        if (s.pixels && s.width > 0 && s.height > 0)
-            sheets[n++] = s;
-    }
-    return n;
+    g.source_count = g.sheet_count = 0;
+    g.view = viewer::view{};
 }
 
 void set_largest(int w, int h)
@@ -202,6 +213,38 @@ void redraw()
 {
     if (g.window)
         compose(true);
+}
+
+const uint8_t *page() { return g.have_page ? g.shown : nullptr; }
+
+bool set_view(const viewer::view &view)
+{
+    if (view.zoom == g.view.zoom && view.left == g.view.left && view.top == g.view.top)
+        return false;
+    g.view = view;
+    g.whole_next = true;
+    return true;
+}
+
+void add_overlay(overlay::source source)
+{
+    if (g.source_count < most_overlays)
+        g.sources[g.source_count++] = source;
+}
+
+int frame_rects(const SDL_Rect &box, int out_w, int out_h, SDL_Rect *rects)
+{
+    int n = 0;
+    int x0 = std::max(box.x - 1, 0), x1 = std::min(box.x + box.w + 1, out_w);
+    if (box.y > 0)
+        rects[n++] = SDL_Rect{x0, box.y - 1, x1 - x0, 1};
+    if (box.y + box.h < out_h)
+        rects[n++] = SDL_Rect{x0, box.y + box.h, x1 - x0, 1};
+    if (box.x > 0)
+        rects[n++] = SDL_Rect{box.x - 1, box.y, 1, box.h};
+    if (box.x + box.w < out_w)
+        rects[n++] = SDL_Rect{box.x + box.w, box.y, 1, box.h};
+    return n;
 }
 
 SDL_Rect letterbox(int outer_w, int outer_h)

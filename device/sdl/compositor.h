@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <cstdint>
 
+#include "device/common/view.h"
 #include "device/sdl/overlay.h"
 
 namespace compositor {
@@ -27,10 +28,13 @@ void set_largest(int w, int h);
 void show_page(const uint8_t *pixels);
 // Composes the whole output again as the window now is: after an expose or a resize.
 void redraw();
+// The page as last taken, null before the first.
+const uint8_t *page();
 
-// An overlay drawn over the page from now on, after those added before it, asked for its
-// sheet at every picture. At most max_overlays; the sources are forgotten at close.
-constexpr int max_overlays = 4;
+// The part of the page on view (zoom 1: all of it); true when it is another, which the
+// next picture composes whole.
+bool set_view(const viewer::view &view);
+// An overlay, asked for its sheet at each picture and drawn over the page; four at most.
 void add_overlay(overlay::source source);
 
 // The page's box in a window of outer_w x outer_h points: its shown shape, as large as fits, centred.

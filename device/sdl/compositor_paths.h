@@ -1,29 +1,36 @@
 // SPDX-License-Identifier: MIT
 // Inside the compositor: what it hands its two present paths. A path composes the page's
 // rows still to be drawn, and then the window's own marks over them, into its output, and
-// puts what it drew on the display. What an overlay's sheet covers, and what it covered at
-// the picture before, is drawn again at every picture: what lies under a sheet changes with it.
+// puts what it drew on the display.
 #pragma once
 
 #include <SDL.h>
 #include <cstdint>
 
+#include "device/common/view.h"
 #include "device/sdl/overlay.h"
 
 namespace compositor {
 
 // The page as the compositor last took it, and of each row the first and last column still
-// to be drawn (lo > hi: none). Whole: every row and column, and the letterbox's bars.
+// to be drawn (lo > hi: none). Whole: every row and column, and the letterbox's bars with
+// the frame at the picture's edge. The view is the part of the page shown in the letterbox;
+// the sheets go over the picture, each wherever it lies, and where there are any, a row
+// that changed is drawn across the whole picture.
 struct page_rows {
     const uint8_t *pixels;
     int width, height;
     const int *lo, *hi;
     bool whole;
+    viewer::view view;
+    const overlay::sheet *sheets;
+    int sheet_count;
 };
 
-// The sheets of the overlays that are up over an output of w x h pixels, in the order they
-// were added, into sheets (room for max_overlays); returns how many.
-int overlay_sheets(int w, int h, overlay::sheet *sheets);
+// The frame that shows the picture's edge where the window is larger: dark grey, one pixel
+// wide, just outside the letterbox, on each side where there is room.
+constexpr uint32_t frame_colour = 0x555555;
+int frame_rects(const SDL_Rect &box, int out_w, int out_h, SDL_Rect *rects); // up to 4
 
 // An output of w x h pixels is drawn only while it is no larger than the display.
 bool fits(int w, int h);

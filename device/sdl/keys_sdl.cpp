@@ -76,14 +76,6 @@ void repeat_held()
         put(held, held_codes, held_length);
 }
 
-// Whether a code waits, the events pumped and a held key repeated first.
-bool waiting()
-{
-    sdl_backend::pump();
-    repeat_held();
-    return count > 0;
-}
-
 int take()
 {
     int value = ring[head].value;
@@ -197,18 +189,27 @@ void keys_focus_lost()
 
 namespace platform {
 
-// An answered poll is a frame: the lab readout reads the balls as the picture holds them.
+// The keyboard poll is where the viewer holds and paces the program; keys typed meanwhile
+// wait in the buffer and are answered here. Each poll is a frame, which the lab readout
+// reads first: while the viewer holds the program here, it shows the balls as they stand.
 int key_waiting()
 {
     lab_overlay::poll();
-    return waiting() ? 1 : 0;
+    sdl_backend::poll();
+    repeat_held();
+    return count > 0 ? 1 : 0;
 }
 
+// Waiting for a key is no poll: it is not a frame.
 int read_key()
 {
-    while (!waiting())
+    for (;;) {
+        sdl_backend::pump();
+        repeat_held();
+        if (count > 0)
+            return take();
         sdl_backend::nap(wait_slice);
-    return take();
+    }
 }
 
 // A key still held gives no more codes: only a new press does.

@@ -2,7 +2,8 @@
 // The readout's type is DejaVu Sans Mono at one size, each printable ASCII character drawn
 // by SDL2_ttf once, when the readout is first shown; every picture after that is laid out
 // from those glyphs into a sheet made at the same time, so that nothing is allocated while
-// the programs run.
+// the programs run. A sheet is laid out once a frame, into the other of two buffers: the
+// compositor draws a sheet anew when its pixels are others, and a paused frame's stays.
 #include "device/sdl/lab_overlay.h"
 
 #include <SDL.h>
@@ -36,7 +37,9 @@ struct state {
     bool built = false, failed = false;
     int advance = 0, skip = 0, glyph_h = 0; // of the type
     std::vector<uint8_t> glyphs;            // glyph_count glyphs of glyph_h x advance coverage
-    std::vector<uint32_t> pixels;           // the sheet
+    std::vector<uint32_t> buffers[2];       // the sheet, laid out in each in turn
+    uint32_t *pixels = nullptr;             // the one being laid out or last laid out
+    int64_t laid_out = -1;                  // the frame the last sheet shows; -1: none yet
     int width = 0, height = 0, chart_width = 0;
     std::vector<lab_readout::column> columns;
 };
@@ -80,7 +83,10 @@ bool build()
     g.width = 2 * margin + text_columns * g.advance;
     g.chart_width = g.width - 2 * margin;
     g.height = 2 * margin + (lab_readout::text::count + 2) * g.skip + 2 * chart_height + margin;
-    g.pixels.assign(static_cast<size_t>(g.width) * g.height, 0);
+    for (std::vector<uint32_t> &b : g.buffers)
+        b.assign(static_cast<size_t>(g.width) * g.height, 0);
+    g.pixels = g.buffers[0].data();
+    g.laid_out = -1;
     g.columns.assign(static_cast<size_t>(g.chart_width), lab_readout::column{0, -1});
     return true;
 }
@@ -88,7 +94,7 @@ bool build()
 void fill(int x, int y, int w, int h, uint32_t colour)
 {
     for (int row = std::max(y, 0); row < std::min(y + h, g.height); ++row)
-        std::fill_n(&g.pixels[static_cast<size_t>(row) * g.width + std::max(x, 0)],
+        std::fill_n(g.pixels + static_cast<size_t>(row) * g.width + std::max(x, 0),
                     std::max(std::min(x + w, g.width) - std::max(x, 0), 0), colour);
 }
 
@@ -126,7 +132,7 @@ int strip(lab_readout::series which, const char *name, uint32_t colour, int y)
 
 void compose()
 {
-    std::fill(g.pixels.begin(), g.pixels.end(), backdrop);
+    std::fill_n(g.pixels, static_cast<size_t>(g.width) * g.height, backdrop);
     fill(0, 0, g.width, 1, border);
     fill(0, g.height - 1, g.width, 1, border);
     fill(0, 0, 1, g.height, border);
@@ -166,8 +172,13 @@ overlay::sheet sheet(int, int)
         if (g.failed)
             return {};
     }
-    compose();
-    overlay::sheet s{g.pixels.data(), g.width, g.height, g.width};
+    int64_t frame = g.readings.size() > 0 ? g.readings.newest().frame : 0;
+    if (frame != g.laid_out) {
+        g.pixels = g.pixels == g.buffers[0].data() ? g.buffers[1].data() : g.buffers[0].data();
+        compose();
+        g.laid_out = frame;
+    }
+    overlay::sheet s{g.pixels, g.width, g.height, g.width};
     s.centred = false;
     s.x = s.y = corner;
     return s;
@@ -176,7 +187,9 @@ overlay::sheet sheet(int, int)
 void release()
 {
     g.glyphs = {};
-    g.pixels = {};
+    g.buffers[0] = {};
+    g.buffers[1] = {};
+    g.pixels = nullptr;
     g.columns = {};
     g.built = g.failed = false;
 }

@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The mouse driver on the window's pointer: position in page pixels, three buttons,
 // and motion counters in the driver's units, one per pixel across and two per pixel down.
+// A hidden pointer is captured; Ctrl+F10 lets it go until a click in the window.
 #include "core/platform.h"
 
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace {
 
 bool hidden = false;
+bool let_go = false; // a hidden pointer given back to the desktop until a click
 double counts_x = 0, counts_y = 0; // motion since the last reading, with the fractions kept
 
 bool focused()
@@ -30,7 +33,14 @@ namespace sdl_backend {
 
 void mouse_event(const SDL_Event &event)
 {
-    if (event.type != SDL_MOUSEMOTION)
+    if (event.type == SDL_MOUSEBUTTONDOWN && hidden && let_go) {
+        let_go = false;
+        SDL_ShowCursor(SDL_DISABLE);
+        SDL_SetRelativeMouseMode(SDL_TRUE);
+        return;
+    }
+    // the motion of a pointer let go is the desktop's, not the program's
+    if (event.type != SDL_MOUSEMOTION || (hidden && let_go))
         return;
     double across = 1, down = 1;
     page_per_point(&across, &down);
@@ -42,13 +52,25 @@ void mouse_event(const SDL_Event &event)
 // the window's edge; the mouse goes back to the desktop while the window has no focus.
 void mouse_focus(bool gained)
 {
-    if (hidden)
+    if (hidden && !let_go)
         SDL_SetRelativeMouseMode(gained ? SDL_TRUE : SDL_FALSE);
 }
+
+void mouse_release()
+{
+    if (!hidden || let_go)
+        return;
+    let_go = true;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    SDL_ShowCursor(SDL_ENABLE);
+}
+
+bool mouse_captured() { return hidden && !let_go && SDL_GetRelativeMouseMode(); }
 
 void mouse_reset()
 {
     hidden = false;
+    let_go = false;
     counts_x = counts_y = 0;
 }
 
@@ -65,8 +87,10 @@ int mouse_buttons() { return 3; }
 void mouse_show(bool shown)
 {
     hidden = !shown;
-    SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
-    SDL_SetRelativeMouseMode(!shown && focused() ? SDL_TRUE : SDL_FALSE);
+    if (shown)
+        let_go = false;
+    SDL_ShowCursor(shown || let_go ? SDL_ENABLE : SDL_DISABLE);
+    SDL_SetRelativeMouseMode(!shown && !let_go && focused() ? SDL_TRUE : SDL_FALSE);
 }
 
 void mouse_state(int *x, int *y, int *buttons)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The window backend: one SDL window that shows the visual page at 4:3 in the 16-colour
-// palette through the compositor, paced to the display, with the pause and the event pump.
+// palette through the compositor, the program's keyboard polls paced to the display by the
+// viewer (held while paused, several frames a refresh when faster), and the event pump.
 #include "core/platform.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "device/sdl/compositor.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace {
 
@@ -32,6 +34,8 @@ struct screen {
     bool fullscreen_asked = false;     // the keys asked for want_fullscreen, not applied yet
     bool want_fullscreen = false;
     uint64_t last_toggle = 0;          // when a fullscreen state was last applied
+    const uint8_t *page = nullptr;     // the visual page last presented
+    bool fresh = false;                // presented, not yet shown
 };
 
 screen g;
@@ -69,6 +73,7 @@ void measure_display()
 
 void shut_down()
 {
+    viewer_sdl::close();
     sdl_backend::audio_close();
     if (g.window)
         SDL_StopTextInput();
@@ -89,12 +94,12 @@ void shut_down()
     std::exit(0);
 }
 
-// Alt+Enter and F11 belong to the window, not to the program.
+// Alt+Enter and F11 belong to the window, not to the program; Ctrl+F11 is the viewer's.
 bool fullscreen_key(const SDL_KeyboardEvent &key)
 {
     SDL_Keycode sym = key.keysym.sym;
     if (sym == SDLK_F11)
-        return true;
+        return !(key.keysym.mod & KMOD_CTRL);
     return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
 }
 
@@ -179,15 +184,36 @@ void pace()
     }
 }
 
-// The largest whole factor at which the page fits the desktop, with room for a title bar.
-int whole_factor()
+// The first window: the largest whole multiple of the page that fits the desktop, with room
+// for a title bar, or where that is small, the largest 4:3 size that fits.
+viewer::extent first_window()
 {
     SDL_Rect desk{0, 0, g.width, g.shown_height};
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0)
-        return 1;
-    int factor = std::min(desk.w / g.width, (desk.h - 40) / g.shown_height);
-    return std::max(factor, 1);
+        return viewer::extent{g.width, g.shown_height};
+    return viewer::first_window(g.width, g.shown_height, desk.w, desk.h - 40);
 }
+
+// The page last presented goes on view, once.
+void show_fresh()
+{
+    if (!g.fresh || !g.page)
+        return;
+    g.fresh = false;
+    compositor::show_page(g.page);
+    viewer_sdl::shown(g.page);
+}
+
+void wait_periods(int periods)
+{
+    for (int i = 0; i < periods; ++i) {
+        g.last_shown += g.period;
+        wait_until(g.last_shown);
+    }
+}
+
+// F1's list, as the compositor asks for it at each picture.
+overlay::sheet help_sheet(int out_w, int out_h) { return viewer_sdl::help(out_w, out_h); }
 
 } // namespace
 
@@ -214,6 +240,8 @@ void pump()
             x11_event(*event.syswm.msg);
             break;
         case SDL_KEYDOWN:
+            if (g.window && viewer_sdl::key(event.key))
+                break;
             if (fullscreen_key(event.key)) {
                 if (!event.key.repeat && g.window)
                     ask_fullscreen();
@@ -234,6 +262,7 @@ void pump()
             key_event(event);
             break;
         case SDL_MOUSEMOTION:
+        case SDL_MOUSEBUTTONDOWN:
             mouse_event(event);
             break;
         default:
@@ -244,8 +273,41 @@ void pump()
         return;
     if (x11_window_gone())
         window_closed();
+    if (compositor::set_view(viewer_sdl::zoom()))
+        g.redraw = true;
     settle();
 }
+
+// At each keyboard poll, before it is answered: held there while paused, with the page the
+// program stands at on view and the window live; then the page goes up on the display's
+// beat, or waits while more frames are due before the next refresh, or stays up for
+// several refreshes when slower.
+void poll()
+{
+    pump();
+    if (!g.window)
+        return;
+    if (viewer_sdl::holding()) {
+        show_fresh();
+        while (viewer_sdl::holding()) {
+            viewer_sdl::tick();
+            nap(slice);
+            pump();
+        }
+        g.last_shown = now();
+    }
+    int refreshes = viewer_sdl::release();
+    if (refreshes > 0) {
+        pace();
+        show_fresh();
+        wait_periods(refreshes - 1);
+    }
+    viewer_sdl::tick();
+}
+
+const uint8_t *page_on_view() { return g.window ? compositor::page() : nullptr; }
+
+void compose_again() { g.redraw = true; }
 
 void nap(double seconds)
 {
@@ -292,10 +354,10 @@ bool open_screen(int width, int height)
     g.width = width;
     g.height = height;
     g.shown_height = width * 3 / 4;
-    int factor = whole_factor();
+    viewer::extent first = first_window();
     // Hidden until the compositor has chosen its path: a probe renderer may re-create it.
     g.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                width * factor, g.shown_height * factor,
+                                first.w, first.h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
     if (!g.window || !compositor::open(g.window, width, height, g.shown_height)) {
         std::fprintf(stderr, "%s: cannot open a window: %s\n", program_invocation_short_name, SDL_GetError());
@@ -304,6 +366,8 @@ bool open_screen(int width, int height)
     }
     compositor::add_overlay(lab_overlay::sheet);
     sdl_backend::x11_watch(g.window);
+    compositor::add_overlay(help_sheet);
+    viewer_sdl::open(g.window, width, height);
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
     measure_display();
     SDL_StartTextInput();
@@ -322,9 +386,8 @@ void present(const uint8_t *pixels, int width, int height)
 {
     if (!g.window || width != g.width || height != g.height)
         return;
-    pace();
-    compositor::show_page(pixels);
-    sdl_backend::pump();
+    g.page = pixels;
+    g.fresh = true;
 }
 
 void fail(int status)
@@ -336,7 +399,7 @@ void fail(int status)
 
 void pause(unsigned ms)
 {
-    uint64_t ticks = SDL_GetPerformanceFrequency() * ms / 1000;
+    auto ticks = static_cast<uint64_t>(static_cast<double>(SDL_GetPerformanceFrequency()) * viewer_sdl::pause_ms(ms) / 1000);
     wait_until(now() + ticks);
 }
 

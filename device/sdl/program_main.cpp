@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: MIT
-// The command line of a windowed program: --help and --version, and nothing else yet.
+// The command line of a windowed program: --help and --version, and nothing else yet;
+// a program that runs tells the window its name and its keys.
 #include "device/sdl/program_main.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "core/version.h"
+#include "device/sdl/viewer_sdl.h"
 
 namespace sdl_backend {
 
@@ -46,6 +48,7 @@ int program_main(int argc, char **argv, const program_entry &program)
     }
     if (what != request::run)
         return print(program, what);
+    viewer_sdl::start(program.name, program.keys);
     return program.main();
 }
 

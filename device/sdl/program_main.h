@@ -7,6 +7,7 @@ namespace sdl_backend {
 struct program_entry {
     const char *name; // the program's name, as in its messages and --version
     const char *help; // what --help prints: usage, what it shows, its keys and the window's
+    const char *keys; // what F1 lists in the window: "# HEADING" lines, "KEY<tab>EFFECT" lines
     int (*main)();    // the program itself
 };
 

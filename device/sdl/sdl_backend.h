@@ -10,6 +10,7 @@ namespace sdl_backend {
 
 // platform_sdl.cpp: the window
 void pump();                  // handles every pending event; a closed window ends the program
+void poll();                  // the program's keyboard poll, before it is answered: paused, paced
 void nap(double seconds);     // sleeps at most that long, in one slice
 SDL_Window *window();         // null while the screen is closed
 // Page pixels per window point across and down (the letterbox's scale, inverted).
@@ -31,6 +32,7 @@ bool x11_window_gone();
 // can resize the window. False, and nothing held, where there is no X window.
 bool x11_hold_size(int *w, int *h);
 void x11_release_size();
+bool x11_title(SDL_Window *window, const char *utf8); // the window's name as UTF-8; false: not X
 void x11_unwatch();                       // after the window is destroyed, before SDL closes the display
 
 // keys_sdl.cpp: the key buffer

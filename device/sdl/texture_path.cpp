@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The present path with a GPU: a streaming texture of the page that the renderer scales
-// into the window's letterbox; only the band of rows that changed is uploaded.
+// into the window's letterbox, the part on view with nearest pixels, and a texture for each
+// overlay's sheet over it; only the band of rows that changed is uploaded.
 #include <algorithm>
 
 #include "core/canvas.h"
@@ -10,35 +11,60 @@
 
 namespace {
 
+constexpr int most_sheets = 4;
+
+// An overlay's sheet as a texture, uploaded again only when the sheet is another.
+struct sheet_texture {
+    SDL_Texture *texture = nullptr;
+    int width = 0, height = 0;
+    const uint32_t *pixels = nullptr;
+};
+
 struct state {
     SDL_Renderer *renderer = nullptr;
     SDL_Texture *texture = nullptr;
+    sheet_texture sheets[most_sheets];
     uint32_t rgb[canvas::max_width * canvas::max_height]; // the page in colours, as the texture holds it
-    SDL_Texture *sheets[compositor::max_overlays] = {};   // each overlay's, made anew for a sheet of another size
-    int sheet_w[compositor::max_overlays] = {}, sheet_h[compositor::max_overlays] = {};
-    bool overlaid = false; // the last picture had an overlay up
 };
 
 state g;
 
-// The sheet over what the renderer drew, blended by its straight alpha; false when the
-// texture for it cannot be made.
-bool lay(int i, const overlay::sheet &s, int out_w, int out_h)
+// The part of the page on view, drawn into the box: a source rectangle of whole pixels that
+// covers it, scaled by the zoom and cut to the box.
+void copy_view(const SDL_Rect &box, const compositor::page_rows &page)
 {
-    if (!g.sheets[i] || g.sheet_w[i] != s.width || g.sheet_h[i] != s.height) {
-        if (g.sheets[i])
-            SDL_DestroyTexture(g.sheets[i]);
-        g.sheets[i] = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, s.width,
-                                        s.height);
-        g.sheet_w[i] = g.sheets[i] ? s.width : 0;
-        g.sheet_h[i] = g.sheets[i] ? s.height : 0;
-        if (!g.sheets[i] || SDL_SetTextureBlendMode(g.sheets[i], SDL_BLENDMODE_BLEND) != 0)
-            return false;
+    const viewer::view &v = page.view;
+    int zoom = v.zoom > 0 ? v.zoom : 1;
+    SDL_Rect source{v.left, v.top, std::min((page.width + zoom - 1) / zoom, page.width - v.left),
+                    std::min((page.height + zoom - 1) / zoom, page.height - v.top)};
+    SDL_FRect target{static_cast<float>(box.x), static_cast<float>(box.y),
+                     static_cast<float>(static_cast<double>(box.w) * source.w * zoom / page.width),
+                     static_cast<float>(static_cast<double>(box.h) * source.h * zoom / page.height)};
+    SDL_RenderSetClipRect(g.renderer, &box);
+    SDL_RenderCopyF(g.renderer, g.texture, &source, &target);
+    SDL_RenderSetClipRect(g.renderer, nullptr);
+}
+
+void draw_sheet(sheet_texture &t, const overlay::sheet &s, int out_w, int out_h)
+{
+    if (!t.texture || t.width != s.width || t.height != s.height) {
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+        t = sheet_texture{};
+        t.texture = SDL_CreateTexture(g.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, s.width, s.height);
+        if (!t.texture)
+            return;
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        t.width = s.width;
+        t.height = s.height;
+    }
+    if (t.pixels != s.pixels) {
+        SDL_UpdateTexture(t.texture, nullptr, s.pixels, s.pitch * 4);
+        t.pixels = s.pixels;
     }
     SDL_Rect to{0, 0, s.width, s.height};
     overlay::place(s, out_w, out_h, &to.x, &to.y);
-    return SDL_UpdateTexture(g.sheets[i], nullptr, s.pixels, s.pitch * 4) == 0 &&
-           SDL_RenderCopy(g.renderer, g.sheets[i], nullptr, &to) == 0;
+    SDL_RenderCopy(g.renderer, t.texture, nullptr, &to);
 }
 
 } // namespace
@@ -74,15 +100,10 @@ bool draw(const page_rows &page)
         left = std::min(left, lo);
         right = std::max(right, hi);
     }
-    overlay::sheet sheets[max_overlays];
-    int up = overlay_sheets(w, h, sheets);
-    if (last < 0 && up == 0 && !g.overlaid)
+    if (last < 0)
         return true;
-    g.overlaid = up > 0;
-    if (last >= 0) {
-        SDL_Rect band{left, first, right - left + 1, last - first + 1};
-        SDL_UpdateTexture(g.texture, &band, g.rgb + first * page.width + left, page.width * 4);
-    }
+    SDL_Rect band{left, first, right - left + 1, last - first + 1};
+    SDL_UpdateTexture(g.texture, &band, g.rgb + first * page.width + left, page.width * 4);
     // GL sizes its back buffer by the window as the server has it when the first drawing
     // after a present starts, which may be larger than SDL has heard of yet (a size asked for
     // by another client, not yet set back). The size is held from the look at it until GL has
@@ -100,22 +121,24 @@ bool draw(const page_rows &page)
     SDL_RenderFlush(g.renderer);
     if (held)
         sdl_backend::x11_release_size();
-    SDL_RenderCopy(g.renderer, g.texture, nullptr, &box);
-    for (int i = 0; i < up; ++i)
-        lay(i, sheets[i], w, h);
+    SDL_Rect frame[4];
+    int n = frame_rects(box, w, h, frame);
+    SDL_SetRenderDrawColor(g.renderer, (frame_colour >> 16) & 255, (frame_colour >> 8) & 255, frame_colour & 255, 255);
+    SDL_RenderFillRects(g.renderer, frame, n);
+    copy_view(box, page);
+    for (int i = 0; i < std::min(page.sheet_count, most_sheets); ++i)
+        draw_sheet(g.sheets[i], page.sheets[i], w, h);
     SDL_RenderPresent(g.renderer);
     return true;
 }
 
 void close()
 {
-    for (int i = 0; i < max_overlays; ++i) {
-        if (g.sheets[i])
-            SDL_DestroyTexture(g.sheets[i]);
-        g.sheets[i] = nullptr;
-        g.sheet_w[i] = g.sheet_h[i] = 0;
+    for (sheet_texture &t : g.sheets) {
+        if (t.texture)
+            SDL_DestroyTexture(t.texture);
+        t = sheet_texture{};
     }
-    g.overlaid = false;
     if (g.texture)
         SDL_DestroyTexture(g.texture);
     if (g.renderer)

@@ -167,7 +167,8 @@ void tick()
     if (!v.window)
         return;
     viewer::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, gif.recording()};
-    if (const char *text = v.title.update(v.program, state, seconds()))
+    const char *text = v.title.update(v.program, state, seconds());
+    if (text && !sdl_backend::x11_title(v.window, text))
         SDL_SetWindowTitle(v.window, text);
 }
 

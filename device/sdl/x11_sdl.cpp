@@ -1,13 +1,15 @@
 // SPDX-License-Identifier: MIT
 // What only an X display needs: whether it can have a GPU behind it, a window destroyed
-// from outside taken as a close, a lost connection ended in one line, and the window's
-// size held still while GL learns it.
+// from outside taken as a close, a lost connection ended in one line, the window's size
+// held still while GL learns it, and its name in UTF-8.
 #include <SDL_syswm.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 
 #include "device/sdl/sdl_backend.h"
@@ -105,6 +107,30 @@ void x11_release_size()
 {
     XUngrabServer(display);
     XFlush(display); // nothing else may come for a while to take the request with it
+}
+
+// SDL passes a title through the character locale, and where that has nothing beyond
+// ASCII (the C locale: not the title's dashes) it sets a garbled name and leaks the
+// conversion. The names that window managers and tools read are set here as UTF-8.
+bool x11_title(SDL_Window *window, const char *utf8)
+{
+    SDL_SysWMinfo info;
+    if (!x11_info(window, &info))
+        return false;
+    Display *d = info.info.x11.display;
+    static Display *atoms_of = nullptr;
+    static Atom net_wm_name = 0, utf8_string = 0;
+    if (atoms_of != d) {
+        net_wm_name = XInternAtom(d, "_NET_WM_NAME", False);
+        utf8_string = XInternAtom(d, "UTF8_STRING", False);
+        atoms_of = d;
+    }
+    auto bytes = reinterpret_cast<const unsigned char *>(utf8);
+    int length = static_cast<int>(std::strlen(utf8));
+    XChangeProperty(d, info.info.x11.window, net_wm_name, utf8_string, 8, PropModeReplace, bytes, length);
+    XChangeProperty(d, info.info.x11.window, XA_WM_NAME, utf8_string, 8, PropModeReplace, bytes, length);
+    XFlush(d);
+    return true;
 }
 
 void x11_unwatch()

@@ -67,21 +67,25 @@ echo "duo2d on the $path path showed $frames frames in at most $elapsed_ms ms"
 [ $(((frames - 2) * 1000)) -le $((60 * elapsed_ms)) ] ||
     fail "$path: $frames frames in $elapsed_ms ms is faster than the display's 60 Hz"
 
-# A wider window shows the page whole at the height that fits, with black bars beside it.
+# A wider window shows the page whole at the height that fits, with black bars beside it
+# and a dark-grey line of one pixel at the picture's edge on each side.
 xdotool windowsize "$wid" 1000 480 || fail "cannot resize the window"
 sleep 0.3
 import -window "$wid" "$work/wide.png" || fail "no screenshot"
 read -r w h < <(identify -format '%w %h\n' "$work/wide.png")
 [ "$w x $h" = "1000 x 480" ] || fail "$path: the resized window should be 1000 x 480, is $w x $h"
-bars=$(convert "$work/wide.png" -fill black -draw 'rectangle 180,0 819,479' -format '%[fx:maxima]' info:)
+bars=$(convert "$work/wide.png" -fill black -draw 'rectangle 179,0 820,479' -format '%[fx:maxima]' info:)
 [ "$bars" = 0 ] || fail "$path: the bars beside the page are not black"
+edges=$(convert "$work/wide.png" \( +clone -crop 1x480+179+0 \) \( -clone 0 -crop 1x480+820+0 \) -delete 0 +append \
+    -unique-colors -depth 8 txt:- | grep -o '#[0-9A-F]\{6\}' | tr '\n' ' ')
+[ "$edges" = "#555555 " ] || fail "$path: the columns at the picture's edges should be dark grey, hold $edges"
 frame_of "$work/wide.png"
 
 # At 933 x 700 a page pixel takes one or two window pixels each way, by the nearest maps.
 xdotool windowsize "$wid" 1000 700 || fail "cannot resize the window"
 sleep 0.5
 import -window "$wid" "$work/uneven.png" || fail "no screenshot"
-bars=$(convert "$work/uneven.png" -fill black -draw 'rectangle 33,0 965,699' -format '%[fx:maxima]' info:)
+bars=$(convert "$work/uneven.png" -fill black -draw 'rectangle 32,0 966,699' -format '%[fx:maxima]' info:)
 [ "$bars" = 0 ] || fail "$path: the bars beside the page at 933 x 700 are not black"
 frame_of "$work/uneven.png"
 

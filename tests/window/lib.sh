@@ -48,7 +48,8 @@ present() {
 }
 
 # start NAME COMMAND...: runs the command with its output in $work/NAME.out and .err,
-# waits for its window NAME and focuses it; sets wid.
+# waits for its window, whose title is "NAME — frame N — F1: keys" and the viewer's state,
+# and focuses it; sets wid.
 start() {
     local name=$1
     shift
@@ -60,7 +61,7 @@ start() {
         "$@" >"$work/$name.out" 2>"$work/$name.err" &
     fi
     prog_pid=$!
-    wid=$(timeout 10 xdotool search --sync --name "^$name\$" 2>/dev/null | head -n 1)
+    wid=$(timeout 10 xdotool search --sync --name "^$name — frame [0-9]+ — F1: keys" 2>/dev/null | head -n 1)
     [ -n "$wid" ] || fail "no window named $name appeared within 10 s: $(cat "$work/$name.err")"
     xdotool windowfocus --sync "$wid" || fail "cannot focus the window of $name"
 }
