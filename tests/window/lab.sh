@@ -11,23 +11,15 @@ bin=$(cd "${1:?usage: lab.sh BIN_DIR}" && pwd)
 need import convert compare cmp
 [ -x "$bin/ballsim-record" ] || fail "$bin/ballsim-record is not built"
 
-title() { xdotool getwindowname "$wid"; }
-frame() { title | sed -n 's/^[^ ]* — frame \([0-9]*\) — .*/\1/p'; }
-wait_title() {
-    local i
-    for ((i = 0; i < $2 * 10; ++i)); do
-        [[ "$(title)" == *"$1"* ]] && return 0
-        sleep 0.1
-    done
-    fail "the title should say '$1' within $2 s, it reads '$(title)'"
-}
-shot() { import -window "$wid" "$1" || fail "no screenshot"; }
-same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
 # outside SHOT OUT: the screenshot with the readout's corner (all of it, with room to
 # spare) painted black. duo2d's balls keep below it.
 outside() { convert "$1" -fill black -draw 'rectangle 0,0 599,299' "$2"; }
-# text SHOT OUT: the part of the screenshot that holds the readout's lines.
-text() { convert "$1" -crop 440x110+0+0 +repage "$2"; }
+# same_text A B: true when the part of two screenshots that holds the readout's lines is alike.
+same_text() {
+    convert "$1" -crop 440x110+0+0 +repage "$1.text.png"
+    convert "$2" -crop 440x110+0+0 +repage "$2.text.png"
+    same "$1.text.png" "$2.text.png"
+}
 
 start_x
 for path in surface texture; do
@@ -69,18 +61,14 @@ xdotool key ctrl+Right
 wait_title "frame $((n + 1)) " 2
 sleep 0.3
 shot stepped.png
-text on.png on-text.png
-text stepped.png stepped-text.png
-same on-text.png stepped-text.png && fail "$path: the readout stayed as it was after one frame on"
+same_text on.png stepped.png && fail "$path: the readout stayed as it was after one frame on"
 
 xdotool key Pause
 sleep 0.3
 shot live1.png
 sleep 0.5
 shot live2.png
-text live1.png live1-text.png
-text live2.png live2-text.png
-same live1-text.png live2-text.png && fail "$path: the readout's lines stood still half a second while duo2d ran"
+same_text live1.png live2.png && fail "$path: the readout's lines stood still half a second while duo2d ran"
 
 xdotool key Escape
 finish 5

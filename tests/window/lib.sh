@@ -141,3 +141,21 @@ tones() {
             print count + 0, shortest + 0, longest + 0, bad + 0
         }'
 }
+
+# The window's title, and the frame number it shows.
+title() { xdotool getwindowname "$wid"; }
+frame() { title | sed -n 's/^[^ ]* — frame \([0-9]*\) — .*/\1/p'; }
+
+# wait_title TEXT SECONDS: until the title holds TEXT.
+wait_title() {
+    local i
+    for ((i = 0; i < $2 * 10; ++i)); do
+        [[ "$(title)" == *"$1"* ]] && return 0
+        sleep 0.1
+    done
+    fail "the title should say '$1' within $2 s, it reads '$(title)'"
+}
+
+# shot FILE: a screenshot of the window; same A B: true when the two are alike to the pixel.
+shot() { import -window "$wid" "$1" || fail "no screenshot"; }
+same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
