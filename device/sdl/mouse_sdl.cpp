@@ -5,7 +5,6 @@
 #include "core/platform.h"
 
 #include "device/sdl/sdl_backend.h"
-#include "device/sdl/viewer_sdl.h"
 
 namespace {
 

@@ -5,12 +5,15 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <cstdint>
 
 namespace sdl_backend {
 
 // platform_sdl.cpp: the window
 void pump();                  // handles every pending event; a closed window ends the program
 void poll();                  // the program's keyboard poll, before it is answered: paused, paced
+const uint8_t *page_on_view(); // the page as last composed, null before the first
+void compose_again();          // the zoom or an overlay changed: the window is composed anew
 void nap(double seconds);     // sleeps at most that long, in one slice
 SDL_Window *window();         // null while the screen is closed
 // Page pixels per window point across and down (the letterbox's scale, inverted).
@@ -43,6 +46,8 @@ void keys_focus_lost();
 void mouse_event(const SDL_Event &event);
 void mouse_focus(bool gained);
 void mouse_reset();
+void mouse_release(); // a captured pointer goes back to the desktop until a click in the window
+bool mouse_captured();
 void mouse_clear_motion(); // the motion counters empty, as after a reading
 
 // audio_sdl.cpp: the speaker

@@ -43,11 +43,3 @@ viewer::view zoom(); // the part of the page on view, centred on the pointer whe
 overlay::sheet help(int out_w, int out_h); // F1's list for an output of that size while it is up
 
 } // namespace viewer_sdl
-
-// What the window gives the viewer (platform_sdl.cpp, mouse_sdl.cpp).
-namespace sdl_backend {
-const uint8_t *page_on_view(); // the page as last composed, null before the first
-void compose_again();          // the zoom or an overlay changed
-void mouse_release();          // a captured pointer goes back to the desktop until a click
-bool mouse_captured();
-} // namespace sdl_backend
