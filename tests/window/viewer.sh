@@ -32,6 +32,8 @@ shot() { import -window "$wid" "$1" || fail "no screenshot"; }
 same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
 
 start_x
+# The present path the test is run on (BALLSIM_PRESENT), the window's own choice otherwise.
+[ -n "${BALLSIM_PRESENT:-}" ] && present "$BALLSIM_PRESENT"
 mkdir -p "$work/shots"
 cd "$work/shots" || fail "no folder for the pictures"
 start duo2d "$bin/duo2d"
