@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/session_sdl.h"
 
@@ -20,11 +21,11 @@ struct named_key {
     uint8_t scan;
 };
 
-// Keys without a character: 0, then the PC's scan code. F11 belongs to the window.
+// Keys without a character: 0, then the PC's scan code. F2 and F11 belong to the window.
 constexpr named_key scan_keys[] = {
     {SDLK_UP, 72},     {SDLK_DOWN, 80},     {SDLK_LEFT, 75},     {SDLK_RIGHT, 77},   {SDLK_HOME, 71},
     {SDLK_END, 79},    {SDLK_PAGEUP, 73},   {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82},  {SDLK_DELETE, 83},
-    {SDLK_F1, 59},     {SDLK_F2, 60},       {SDLK_F3, 61},       {SDLK_F4, 62},      {SDLK_F5, 63},
+    {SDLK_F1, 59},     {SDLK_F3, 61},       {SDLK_F4, 62},      {SDLK_F5, 63},
     {SDLK_F6, 64},     {SDLK_F7, 65},       {SDLK_F8, 66},       {SDLK_F9, 67},      {SDLK_F10, 68},
     {SDLK_F12, 134},
 };
@@ -148,9 +149,11 @@ void keys_focus_lost()
 namespace platform {
 
 // The keyboard poll is where the viewer holds and paces the program; keys typed meanwhile
-// join when it returns, to be answered at the next poll.
+// join when it returns, to be answered at the next poll. Each poll is a frame, which the lab
+// readout reads first: while the viewer holds the program here, it shows the balls as they stand.
 int key_waiting()
 {
+    lab_overlay::poll();
     sdl_backend::poll();
     return session_sdl::input().poll() ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 
 #include "core/canvas.h"
 #include "device/sdl/compositor.h"
+#include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/session_sdl.h"
 #include "device/sdl/viewer_sdl.h"
@@ -77,6 +78,7 @@ void shut_down()
     if (g.window)
         SDL_StopTextInput();
     compositor::close();
+    lab_overlay::release();
     if (g.window)
         SDL_DestroyWindow(g.window);
     sdl_backend::x11_unwatch();
@@ -248,6 +250,14 @@ void pump()
                     ask_fullscreen();
                 break;
             }
+            // F2, with any modifier, is the window's: the lab readout over the picture.
+            if (event.key.keysym.sym == SDLK_F2) {
+                if (!event.key.repeat && g.window) {
+                    lab_overlay::toggle();
+                    g.redraw = true;
+                }
+                break;
+            }
             key_event(event);
             break;
         case SDL_KEYUP:
@@ -375,6 +385,7 @@ bool open_screen(int width, int height)
         shut_down();
         return false;
     }
+    compositor::add_overlay(lab_overlay::sheet);
     sdl_backend::x11_watch(g.window);
     compositor::add_overlay(help_sheet);
     viewer_sdl::open(g.window, width, height);

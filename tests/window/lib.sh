@@ -155,3 +155,7 @@ tones() {
             print count + 0, shortest + 0, longest + 0, bad + 0
         }'
 }
+
+# shot FILE: a screenshot of the window; same A B: true when the two are alike to the pixel.
+shot() { import -window "$wid" "$1" || fail "${program:+$program: }no screenshot"; }
+same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }

@@ -8,8 +8,6 @@ bin=${1:?usage: programs.sh BIN_DIR}
 . "$(dirname "$0")/lib.sh"
 need import convert compare identify
 
-shot() { import -window "$wid" "$1" || fail "$program: no screenshot"; }
-same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
 green() { # green SHOT OUT: table3d's page with all but the table outline blacked out
     page "$1" "$work/page.png" 640 350
     convert "$work/page.png" -fill black +opaque '#00AA00' "$2"

@@ -14,9 +14,6 @@ bin=${1:?usage: viewer.sh BIN_DIR}
 need import convert compare identify cmp
 [ -x "$bin/ballsim-record" ] || fail "$bin/ballsim-record is not built"
 
-shot() { import -window "$wid" "$1" || fail "no screenshot"; }
-same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
-
 start_x
 # The present path the test is run on (BALLSIM_PRESENT), the window's own choice otherwise.
 [ -n "${BALLSIM_PRESENT:-}" ] && present "$BALLSIM_PRESENT"

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// F2's lab readout over the picture: the frame, the balls' kinetic energy and momentum and
+// their strip charts over the last 600 frames, read at every answered keyboard poll and
+// drawn as an overlay sheet, never into the program's pages.
+#pragma once
+
+#include "device/sdl/overlay.h"
+
+namespace lab_overlay {
+
+void poll();   // at each answered keyboard poll: the next frame's reading
+void toggle(); // F2: shown, hidden
+
+// The readout for an output of out_w x out_h pixels, or an empty sheet while it is hidden
+// or cannot be drawn (no font: one line on standard error, once).
+overlay::sheet sheet(int out_w, int out_h);
+
+void release(); // the sheet and the glyphs are given back; the readings stay
+
+} // namespace lab_overlay
