@@ -20,6 +20,7 @@
 #include "device/common/safe_output.h"
 #include "device/common/safe_output_testing.h"
 #include "in_child.h"
+#include "scratch_folder.h"
 
 namespace {
 
@@ -27,49 +28,15 @@ using output::file;
 using output::placing;
 
 // A fresh folder per test, and per temporary strategy: unnamed (O_TMPFILE) or named.
-class SafeOutput : public testing::TestWithParam<bool> {
+class SafeOutput : public testing::TestWithParam<bool>, protected scratch_folder {
 protected:
+    SafeOutput() : scratch_folder("ballsim_output") {}
     void SetUp() override
     {
-        std::string pattern = testing::TempDir() + "ballsim_output_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         output::testing::unnamed_temporaries(GetParam());
     }
-    void TearDown() override
-    {
-        output::testing::unnamed_temporaries(true);
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-
-    std::string path(const std::string &name) const { return dir + "/" + name; }
-
-    void put(const std::string &name, const std::string &text) const { std::ofstream(path(name)) << text; }
-
-    std::string read(const std::string &name) const
-    {
-        std::ifstream in(path(name));
-        std::stringstream text;
-        text << in.rdbuf();
-        return in ? text.str() : "(missing)";
-    }
-
-    // Every name in the folder, hidden ones included, sorted.
-    std::vector<std::string> listing() const
-    {
-        std::vector<std::string> names;
-        DIR *d = opendir(dir.c_str());
-        while (const dirent *e = d ? readdir(d) : nullptr)
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-                names.push_back(e->d_name);
-        if (d)
-            closedir(d);
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    std::string dir;
+    void TearDown() override { output::testing::unnamed_temporaries(true); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, SafeOutput, testing::Values(true, false),

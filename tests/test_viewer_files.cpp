@@ -20,45 +20,17 @@
 
 #include "device/common/viewer_files.h"
 #include "in_child.h"
+#include "scratch_folder.h"
 
 namespace {
 
-class ViewerFiles : public testing::Test {
+class ViewerFiles : public testing::Test, protected scratch_folder {
 protected:
+    ViewerFiles() : scratch_folder("ballsim_viewer") {}
     void SetUp() override
     {
-        std::string pattern = testing::TempDir() + "ballsim_viewer_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
+        ASSERT_FALSE(dir.empty());
         page.assign(64 * 48, 0);
-    }
-    void TearDown() override
-    {
-        std::string command = "rm -rf '" + dir + "'";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-
-    std::string path(const std::string &name) const { return dir + "/" + name; }
-
-    std::string read(const std::string &name) const
-    {
-        std::ifstream in(path(name), std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return in ? text.str() : "(missing)";
-    }
-
-    std::vector<std::string> listing() const
-    {
-        std::vector<std::string> names;
-        DIR *d = opendir(dir.c_str());
-        while (const dirent *e = d ? readdir(d) : nullptr)
-            if (e->d_name[0] != '.')
-                names.push_back(e->d_name);
-        if (d)
-            closedir(d);
-        std::sort(names.begin(), names.end());
-        return names;
     }
 
     // The delays of a GIF's images, in hundredths.
@@ -78,7 +50,6 @@ protected:
         return out;
     }
 
-    std::string dir;
     std::vector<uint8_t> page;
 };
 
