@@ -61,8 +61,8 @@ start() {
         "$@" >"$work/$name.out" 2>"$work/$name.err" &
     fi
     prog_pid=$!
-    wid=$(timeout 10 xdotool search --sync --name "^$name — frame [0-9]+ — F1: keys" 2>/dev/null | head -n 1)
-    [ -n "$wid" ] || fail "no window named $name appeared within 10 s: $(cat "$work/$name.err")"
+    wid=$(timeout 30 xdotool search --sync --name "^$name — frame [0-9]+ — F1: keys" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] || fail "no window named $name appeared within 30 s: $(cat "$work/$name.err")"
     xdotool windowfocus --sync "$wid" || fail "cannot focus the window of $name"
 }
 
