@@ -6,14 +6,7 @@ set -u
 recorder=("$@")
 recorder_path=${recorder[-1]}
 recorder[-1]=$(cd "$(dirname "$recorder_path")" && pwd)/$(basename "$recorder_path") # the tests change folders
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "${BASH_SOURCE[0]}")/checks.sh"
 
 # run ARGS...: sets status, and leaves standard output and error in $work/out, $work/err
 run() {
@@ -36,13 +29,7 @@ expect_bad() {
 }
 
 # finish WHAT: the script's verdict
-finish() {
-    if [ "$failures" -ne 0 ]; then
-        echo "$failures failure(s)"
-        exit 1
-    fi
-    echo "all $1 passed"
-}
+finish() { verdict "all $1 passed"; }
 
 # A recorder built without the image libraries refuses --png and --gif.
 if "${recorder[@]}" duo2d --polls 0 --png "$work/probe.png" 2>&1 | grep -q "not in this build"; then

@@ -8,14 +8,8 @@ set -u
 build=${1:?usage: package.sh BUILD_DIR}
 [ "$(id -u)" = 0 ] || { echo "skipped: installing a package needs root"; exit 77; }
 build=$(cd "$build" && pwd) || exit 1
-work=$(mktemp -d)
-failures=0
+. "$(dirname "$0")/../checks.sh"
 installed=
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 cleanup() {
     [ -n "$installed" ] && dpkg -r ballsim >/dev/null 2>&1
     rm -rf "$work"
@@ -70,8 +64,4 @@ while read -r path; do
     fi
 done <"$work/contents"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "package: $(basename "$deb") installs, records like the build tree and removes cleanly"
+verdict "package: $(basename "$deb") installs, records like the build tree and removes cleanly"

@@ -6,14 +6,7 @@
 set -u
 build=${1:?usage: staged.sh BUILD_DIR VERSION}
 version=${2:?usage: staged.sh BUILD_DIR VERSION}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/../checks.sh"
 for tool in desktop-file-validate appstreamcli man identify; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps --test)"; exit 1; }
 done
@@ -114,8 +107,4 @@ for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help" | sort -u); do
 done
 grep -qF "ballsim-record $version" "$work/page" || fail "ballsim-record(1) does not name version $version"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "install: $(wc -l <"$work/expected") files under each prefix, entries, metainfo, icons and pages valid"
+verdict "install: $(wc -l <"$work/expected") files under each prefix, entries, metainfo, icons and pages valid"

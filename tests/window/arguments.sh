@@ -6,14 +6,7 @@
 set -u
 bin=${1:?usage: arguments.sh BIN_DIR VERSION}
 version=${2:?usage: arguments.sh BIN_DIR VERSION}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
+. "$(dirname "$0")/../checks.sh"
 
 trim() { # trim TEXT: TEXT without the spaces around it
     local text=${1#"${1%%[! ]*}"}
@@ -128,8 +121,4 @@ for row in "${helps[@]}"; do
     [ "$(cat "$work/out")" = "$program $version" ] || fail "$program --version: '$(cat "$work/out")'"
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures failure(s)"
-    exit 1
-fi
-echo "arguments of the windowed programs: all cases pass"
+verdict "arguments of the windowed programs: all cases pass"
