@@ -28,17 +28,17 @@ TEST(Pacing, EachSpeedSetsFramesRefreshesPausesAndClick)
 {
     for (const speed_case &c : speeds) {
         SCOPED_TRACE(c.label);
-        EXPECT_EQ(viewer::frames_per_refresh(c.speed), c.frames_per_refresh);
-        EXPECT_EQ(viewer::refreshes_per_frame(c.speed), c.refreshes_per_frame);
-        EXPECT_DOUBLE_EQ(viewer::pause_ms(c.speed, 80), c.pause_of_80ms);
-        EXPECT_EQ(viewer::pause_ms(c.speed, 0), 0.0);
-        EXPECT_EQ(viewer::click_heard(c.speed), c.click);
-        EXPECT_EQ(viewer::speed_label(c.speed), c.label);
+        EXPECT_EQ(pacing::frames_per_refresh(c.speed), c.frames_per_refresh);
+        EXPECT_EQ(pacing::refreshes_per_frame(c.speed), c.refreshes_per_frame);
+        EXPECT_DOUBLE_EQ(pacing::pause_ms(c.speed, 80), c.pause_of_80ms);
+        EXPECT_EQ(pacing::pause_ms(c.speed, 0), 0.0);
+        EXPECT_EQ(pacing::click_heard(c.speed), c.click);
+        EXPECT_EQ(pacing::speed_label(c.speed), c.label);
     }
 }
 
 // The refreshes shown at each of the first polls let through.
-std::vector<int> shown(viewer::pacer &p, int polls)
+std::vector<int> shown(pacing::pacer &p, int polls)
 {
     std::vector<int> out;
     for (int i = 0; i < polls; ++i)
@@ -48,7 +48,7 @@ std::vector<int> shown(viewer::pacer &p, int polls)
 
 TEST(Pacing, SpeedSpreadsFramesOverRefreshes)
 {
-    viewer::pacer p;
+    pacing::pacer p;
     EXPECT_EQ(shown(p, 3), (std::vector<int>{1, 1, 1}));
     p.faster();
     p.faster();
@@ -64,18 +64,18 @@ TEST(Pacing, SpeedSpreadsFramesOverRefreshes)
 
 TEST(Pacing, SpeedStopsAtBothEnds)
 {
-    viewer::pacer p;
+    pacing::pacer p;
     for (int i = 0; i < 20; ++i)
         p.faster();
-    EXPECT_EQ(p.speed(), viewer::fastest);
+    EXPECT_EQ(p.speed(), pacing::fastest);
     for (int i = 0; i < 20; ++i)
         p.slower();
-    EXPECT_EQ(p.speed(), viewer::slowest);
+    EXPECT_EQ(p.speed(), pacing::slowest);
 }
 
 TEST(Pacing, PauseHoldsAndStepLetsOneFrameThrough)
 {
-    viewer::pacer p;
+    pacing::pacer p;
     p.step(); // not paused: nothing to step
     EXPECT_FALSE(p.holding());
     shown(p, 5);
@@ -111,7 +111,7 @@ TEST(Pacing, PauseHoldsAndStepLetsOneFrameThrough)
 
 TEST(Pacing, ResumingDropsStepsNotYetTaken)
 {
-    viewer::pacer p;
+    pacing::pacer p;
     p.toggle_pause();
     p.step();
     p.step();
@@ -124,7 +124,7 @@ TEST(Pacing, GoingToAFrameCountsOnFromItAndShowsTheNext)
 {
     // A run made again to frame 40 at speed 8, with steps asked and not taken: the next
     // frame is 41 and is shown, then one in eight again; paused, it holds at once.
-    viewer::pacer p;
+    pacing::pacer p;
     for (int i = 0; i < 3; ++i)
         p.faster();
     shown(p, 100);

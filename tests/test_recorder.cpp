@@ -9,7 +9,7 @@
 #include "core/device.h"
 #include "device/common/images.h"
 #include "device/record/recorder.h"
-#include "device/record/session.h"
+#include "device/record/run_state.h"
 #include "tests/traced.h"
 
 namespace {
@@ -188,7 +188,7 @@ TEST(RecorderPolls, EndsBeforeAnsweringTheNextPoll)
             expected += "kbhit 1\n";
         EXPECT_EQ(record::trace_entry(poll_forever, o, &status), expected) << polls;
         EXPECT_EQ(status, 0) << polls;
-        EXPECT_EQ(record::session::polls_answered(), polls);
+        EXPECT_EQ(record::run_state::polls_answered(), polls);
     }
 }
 
@@ -281,8 +281,8 @@ TEST(RecorderRuns, EachRunStartsAfresh)
     EXPECT_EQ(record::trace_entry(look, options{}), "kbhit 0\ndelay 40000\ndelay 65535\n");
     EXPECT_FALSE(open_at_start);
     EXPECT_EQ(first_rand, 346); // the generator's first number from its unseeded state 1
-    EXPECT_EQ(record::session::clock_ms(), 105535u);
-    EXPECT_FALSE(record::session::active());
+    EXPECT_EQ(record::run_state::clock_ms(), 105535u);
+    EXPECT_FALSE(record::run_state::active());
 }
 
 TEST(RecorderRuns, RandomizeSeedsWithLow16BitsOfTime)

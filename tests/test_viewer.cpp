@@ -10,12 +10,12 @@
 
 namespace {
 
-using viewer::view_state;
+using view::view_state;
 
 std::string title(const view_state &s, const char *note = "", int size = 256)
 {
     char text[256];
-    viewer::title_text(text, size, "duo2d", s, note);
+    view::title_text(text, size, "duo2d", s, note);
     return text;
 }
 
@@ -60,7 +60,7 @@ TEST(Title, CutToFitWithoutSplittingACharacter)
 
 TEST(Title, RunningFrameCountAtMostFourTimesASecondAndStateAtOnce)
 {
-    viewer::title_clock clock;
+    view::title_clock clock;
     view_state s{};
     ASSERT_NE(clock.update("duo2d", s, 0.0), nullptr); // the first is always set
     s.frame = 10;
@@ -85,15 +85,15 @@ TEST(Title, RunningFrameCountAtMostFourTimesASecondAndStateAtOnce)
 
 TEST(Title, NoteShowsAtOnceAndGoesAfterAFewSeconds)
 {
-    viewer::title_clock clock;
+    view::title_clock clock;
     view_state s{};
     clock.update("duo2d", s, 0.0);
     clock.note("saved duo2d-0001.png", 1.0);
     const char *t = clock.update("duo2d", s, 1.0);
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t, "duo2d — frame 0 — F1: keys — saved duo2d-0001.png");
-    EXPECT_EQ(clock.update("duo2d", s, 1.0 + viewer::title_clock::note_seconds - 0.01), nullptr);
-    t = clock.update("duo2d", s, 1.0 + viewer::title_clock::note_seconds);
+    EXPECT_EQ(clock.update("duo2d", s, 1.0 + view::title_clock::note_seconds - 0.01), nullptr);
+    t = clock.update("duo2d", s, 1.0 + view::title_clock::note_seconds);
     ASSERT_NE(t, nullptr);
     EXPECT_STREQ(t, "duo2d — frame 0 — F1: keys");
 }
@@ -103,10 +103,10 @@ TEST(Zoom, StepsThroughOneTwoFourEight)
     int z = 1;
     const int in[] = {2, 4, 8, 8};
     for (int want : in)
-        EXPECT_EQ(z = viewer::zoom_in(z), want);
+        EXPECT_EQ(z = view::zoom_in(z), want);
     const int out[] = {4, 2, 1, 1};
     for (int want : out)
-        EXPECT_EQ(z = viewer::zoom_out(z), want);
+        EXPECT_EQ(z = view::zoom_out(z), want);
 }
 
 TEST(Zoom, ViewCentredOnThePointAndKeptInsideThePage)
@@ -125,7 +125,7 @@ TEST(Zoom, ViewCentredOnThePointAndKeptInsideThePage)
         {2, 640, 350, 100.6, 100.4, 0, 12},
     };
     for (const auto &c : cases) {
-        viewer::view v = viewer::zoom_view(c.zoom, c.width, c.height, c.x, c.y);
+        view::zoomed v = view::zoom_view(c.zoom, c.width, c.height, c.x, c.y);
         SCOPED_TRACE(testing::Message() << c.zoom << "x at " << c.x << "," << c.y);
         EXPECT_EQ(v.zoom, c.zoom);
         EXPECT_EQ(v.left, c.left);
@@ -143,14 +143,14 @@ TEST(Zoom, OutputRunsCoverTheViewInOrder)
         int size, box;
     } axes[] = {{640, 640}, {640, 1280}, {480, 960}, {350, 960}, {640, 1000}, {350, 480}};
     for (const auto &a : axes) {
-        for (int zoom = 1; zoom <= viewer::largest_zoom; zoom *= 2) {
+        for (int zoom = 1; zoom <= view::largest_zoom; zoom *= 2) {
             SCOPED_TRACE(testing::Message() << a.size << " in " << a.box << " at " << zoom << "x");
-            viewer::view v = viewer::zoom_view(zoom, a.size, a.size, a.size - 1, a.size - 1);
+            view::zoomed v = view::zoom_view(zoom, a.size, a.size, a.size - 1, a.size - 1);
             double run = static_cast<double>(a.box) * zoom / a.size;
-            int previous = viewer::shown_pixel(v.left, a.size, zoom, 0, a.box), length = 0;
+            int previous = view::shown_pixel(v.left, a.size, zoom, 0, a.box), length = 0;
             EXPECT_EQ(previous, v.left);
             for (int at = 0; at < a.box; ++at) {
-                int p = viewer::shown_pixel(v.left, a.size, zoom, at, a.box);
+                int p = view::shown_pixel(v.left, a.size, zoom, at, a.box);
                 if (p == previous) {
                     ++length;
                     continue;
@@ -181,7 +181,7 @@ TEST(FirstWindow, LargestWholeMultipleOrTheLargestShapeThatFits)
         {640, 480, 640, 480},
     };
     for (const auto &c : cases) {
-        viewer::extent e = viewer::first_window(640, 480, c.desk_w, c.desk_h);
+        view::extent e = view::first_window(640, 480, c.desk_w, c.desk_h);
         SCOPED_TRACE(testing::Message() << c.desk_w << " x " << c.desk_h);
         EXPECT_EQ(e.w, c.w);
         EXPECT_EQ(e.h, c.h);

@@ -59,9 +59,9 @@ TEST_F(ViewerFiles, ScreenshotsAreNumberedAndAreTheSharedWritersBytes)
 {
     page[100] = 15;
     std::ofstream(path("duo2d-0007.png")) << "kept";
-    viewer::outcome first = viewer::save_png(dir, "duo2d", page.data(), 64, 48);
+    viewer_files::outcome first = viewer_files::save_png(dir, "duo2d", page.data(), 64, 48);
     page[200] = 12;
-    viewer::outcome second = viewer::save_png(dir, "duo2d", page.data(), 64, 48);
+    viewer_files::outcome second = viewer_files::save_png(dir, "duo2d", page.data(), 64, 48);
     ASSERT_TRUE(first.ok) << first.text;
     ASSERT_TRUE(second.ok) << second.text;
     EXPECT_EQ(first.text, path("duo2d-0008.png"));
@@ -79,7 +79,7 @@ TEST_F(ViewerFiles, ScreenshotsAreNumberedAndAreTheSharedWritersBytes)
 
 TEST_F(ViewerFiles, ScreenshotThatCannotBeWrittenSaysWhyAndLeavesNothing)
 {
-    viewer::outcome o = viewer::save_png(path("missing"), "duo2d", page.data(), 64, 48);
+    viewer_files::outcome o = viewer_files::save_png(path("missing"), "duo2d", page.data(), 64, 48);
     EXPECT_FALSE(o.ok);
     EXPECT_EQ(o.text.rfind("cannot save '", 0), 0u) << o.text;
     EXPECT_NE(o.text.find("No such file or directory"), std::string::npos) << o.text;
@@ -94,9 +94,9 @@ TEST_F(ViewerFiles, SessionsAreNumberedNeverOverwriteAndAreTheWritersText)
     run.keys = {{40, 13}};
     run.polls = 90;
     std::ofstream(path("swarm2d-0002.session")) << "kept";
-    viewer::outcome first = viewer::save_session(dir, run);
+    viewer_files::outcome first = viewer_files::save_session(dir, run);
     run.polls = 91;
-    viewer::outcome second = viewer::save_session(dir, run);
+    viewer_files::outcome second = viewer_files::save_session(dir, run);
     ASSERT_TRUE(first.ok && second.ok) << first.text << " / " << second.text;
     EXPECT_EQ(first.text, path("swarm2d-0003.session"));
     EXPECT_EQ(second.text, path("swarm2d-0004.session"));
@@ -104,7 +104,7 @@ TEST_F(ViewerFiles, SessionsAreNumberedNeverOverwriteAndAreTheWritersText)
     std::string text = read("swarm2d-0004.session");
     EXPECT_NE(text.find("\nswarm2d\n--time 7\n--key 40:13\n--polls 91\n"), std::string::npos) << text;
 
-    viewer::outcome refused = viewer::save_session(path("missing"), run);
+    viewer_files::outcome refused = viewer_files::save_session(path("missing"), run);
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.text.rfind("cannot save '", 0), 0u) << refused.text;
     EXPECT_EQ(listing(), (names{"swarm2d-0002.session", "swarm2d-0003.session", "swarm2d-0004.session"}));
@@ -115,8 +115,8 @@ TEST_F(ViewerFiles, SessionsAreNumberedNeverOverwriteAndAreTheWritersText)
 // image lasts until the recording stops.
 TEST_F(ViewerFiles, GifImagesKeepTheirRealSpacingWithoutThePauses)
 {
-    viewer::gif_recording gif;
-    viewer::outcome started = gif.start(dir, "swarm2d");
+    viewer_files::gif_recording gif;
+    viewer_files::outcome started = gif.start(dir, "swarm2d");
     ASSERT_TRUE(started.ok) << started.text;
     EXPECT_EQ(started.text, path("swarm2d-0001.gif"));
     EXPECT_TRUE(gif.recording());
@@ -132,7 +132,7 @@ TEST_F(ViewerFiles, GifImagesKeepTheirRealSpacingWithoutThePauses)
     gif.hold(false, 20.0);                       // the 10 s paused count for nothing
     page[9] = 9;
     gif.shown(page.data(), 64, 48, 20.04);       // image 5 ends: 3 + 4 hundredths
-    viewer::outcome stopped = gif.stop(page.data(), 64, 48, 20.5);
+    viewer_files::outcome stopped = gif.stop(page.data(), 64, 48, 20.5);
     ASSERT_TRUE(stopped.ok) << stopped.text;
     EXPECT_FALSE(gif.recording());
     EXPECT_EQ(delays("swarm2d-0001.gif"), (std::vector<int>{5, 2, 3, 10, 7, 46}));
@@ -145,7 +145,7 @@ TEST_F(ViewerFiles, GifImagesKeepTheirRealSpacingWithoutThePauses)
 
 TEST_F(ViewerFiles, GifStoppedBeforeAnyRefreshHoldsThePageOnView)
 {
-    viewer::gif_recording gif;
+    viewer_files::gif_recording gif;
     ASSERT_TRUE(gif.start(dir, "duo3d").ok);
     gif.hold(true, 1.0);
     page[5] = 15;
@@ -157,7 +157,7 @@ TEST_F(ViewerFiles, GifStoppedBeforeAnyRefreshHoldsThePageOnView)
 TEST_F(ViewerFiles, GifNotStoppedIsDiscarded)
 {
     {
-        viewer::gif_recording gif;
+        viewer_files::gif_recording gif;
         ASSERT_TRUE(gif.start(dir, "duo3d").ok);
         gif.shown(page.data(), 64, 48, 1.0);
     }
@@ -171,7 +171,7 @@ TEST_F(ViewerFiles, GifThatFillsTheDiskEndsWithTheReasonAndNoFile)
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{8192, 8192};
         setrlimit(RLIMIT_FSIZE, &limit);
-        viewer::gif_recording gif;
+        viewer_files::gif_recording gif;
         if (!gif.start(dir, "crowd3d").ok)
             _exit(3);
         bool writing = true;
@@ -180,7 +180,7 @@ TEST_F(ViewerFiles, GifThatFillsTheDiskEndsWithTheReasonAndNoFile)
                 page[p] = static_cast<uint8_t>((p * 7 + i * 13 + p / 64 * i) % 16);
             writing = gif.shown(page.data(), 64, 48, i * 0.02);
         }
-        viewer::outcome o = gif.stop(page.data(), 64, 48, 50.0);
+        viewer_files::outcome o = gif.stop(page.data(), 64, 48, 50.0);
         _exit(o.ok ? 4 : o.text.find("File too large") != std::string::npos ? 0 : 5);
     });
     ASSERT_TRUE(WIFEXITED(status));

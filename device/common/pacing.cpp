@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace viewer {
+namespace pacing {
 
 int frames_per_refresh(int speed) { return speed > 0 ? 1 << std::min(speed, fastest) : 1; }
 
@@ -68,4 +68,4 @@ int pacer::release()
     return 1;
 }
 
-} // namespace viewer
+} // namespace pacing

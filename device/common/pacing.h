@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-namespace viewer {
+namespace pacing {
 
 // Speeds are powers of two, named by the exponent: -3 is 1/8 (each frame held over
 // eight refreshes), 0 is one frame a refresh, 6 is 64 frames a refresh.
@@ -58,4 +58,4 @@ private:
     int64_t frame_ = 0;
 };
 
-} // namespace viewer
+} // namespace pacing

@@ -8,7 +8,7 @@
 
 #include "device/common/pacing.h"
 
-namespace viewer {
+namespace view {
 
 namespace {
 
@@ -59,7 +59,7 @@ void title_text(char *out, int size, const char *program, const view_state &stat
         append(out, size, &used, " \u2014 paused");
     if (state.speed != 0) {
         append(out, size, &used, " \u2014 ");
-        append(out, size, &used, speed_label(state.speed).c_str());
+        append(out, size, &used, pacing::speed_label(state.speed).c_str());
     }
     if (state.zoom != 1) {
         std::snprintf(part, sizeof part, " \u2014 zoom %dx", state.zoom);
@@ -115,12 +115,12 @@ int first_shown(int size, int zoom, double at)
 
 } // namespace
 
-view zoom_view(int zoom, int width, int height, double x, double y)
+zoomed zoom_view(int zoom, int width, int height, double x, double y)
 {
     zoom = std::clamp(zoom, 1, largest_zoom);
     if (zoom == 1)
-        return view{};
-    return view{zoom, first_shown(width, zoom, x), first_shown(height, zoom, y)};
+        return zoomed{};
+    return zoomed{zoom, first_shown(width, zoom, x), first_shown(height, zoom, y)};
 }
 
 int shown_pixel(int first, int size, int zoom, int at, int box)
@@ -143,4 +143,4 @@ extent first_window(int width, int height, int desk_w, int desk_h)
     return extent{static_cast<int>((2 * h * width + height) / (2 * height)), desk_h};
 }
 
-} // namespace viewer
+} // namespace view

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace viewer {
+namespace view {
 
 // What the title tells besides the program and the frame.
 struct view_state {
@@ -49,11 +49,11 @@ int zoom_out(int zoom);
 // The top-left page pixel of the part of a width x height page that a zoom shows:
 // width / zoom by height / zoom pixels, centred on (x, y) in page pixels as near as the
 // page's edges allow.
-struct view {
+struct zoomed {
     int zoom = 1;
     int left = 0, top = 0;
 };
-view zoom_view(int zoom, int width, int height, double x, double y);
+zoomed zoom_view(int zoom, int width, int height, double x, double y);
 // Along one axis: the page pixel shown at position at of an output box of box pixels
 // showing size / zoom page pixels from first on: the one under the centre of that output
 // pixel, so that a whole factor repeats every page pixel equally often.
@@ -67,4 +67,4 @@ struct extent {
 };
 extent first_window(int width, int height, int desk_w, int desk_h);
 
-} // namespace viewer
+} // namespace view

@@ -7,7 +7,7 @@
 
 #include <unistd.h>
 
-namespace viewer {
+namespace viewer_files {
 
 namespace {
 
@@ -142,4 +142,4 @@ outcome gif_recording::stop(const uint8_t *pixels, int width, int height, double
     return {true, name_};
 }
 
-} // namespace viewer
+} // namespace viewer_files

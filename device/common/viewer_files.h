@@ -14,7 +14,7 @@
 #include "device/common/safe_output.h"
 #include "device/common/session_file.h"
 
-namespace viewer {
+namespace viewer_files {
 
 struct outcome {
     bool ok;
@@ -65,4 +65,4 @@ private:
     uint8_t pending_[canvas::max_width * canvas::max_height]; // shown, its time not yet known
 };
 
-} // namespace viewer
+} // namespace viewer_files

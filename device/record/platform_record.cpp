@@ -13,7 +13,7 @@
 #include "core/platform.h"
 #include "core/run.h"
 #include "device/common/images.h"
-#include "device/record/session.h"
+#include "device/record/run_state.h"
 
 namespace {
 
@@ -89,7 +89,7 @@ void lab_row(int64_t poll)
 
 } // namespace
 
-namespace record::session {
+namespace record::run_state {
 
 void begin(const options &opts, images::gif_stream *gif, std::FILE *lab)
 {
@@ -123,7 +123,7 @@ bool active() { return s.running; }
 int64_t polls_answered() { return s.polls < s.limit ? s.polls : s.limit; }
 uint64_t clock_ms() { return s.clock_ms; }
 
-} // namespace record::session
+} // namespace record::run_state
 
 namespace platform {
 

@@ -16,7 +16,7 @@
 #include "device/common/images.h"
 #include "device/common/message.h"
 #include "device/common/safe_output.h"
-#include "device/record/session.h"
+#include "device/record/run_state.h"
 
 namespace record {
 
@@ -45,7 +45,7 @@ struct session_guard {
     ~session_guard()
     {
         trace::detach();
-        session::end();
+        run_state::end();
     }
 };
 
@@ -79,7 +79,7 @@ int run_entry(entry_point entry, const options &opts, std::string *error)
     int status = 0;
     {
         session_guard guard;
-        session::begin(opts, gif.get(), out.lab.stream());
+        run_state::begin(opts, gif.get(), out.lab.stream());
         if (trace_stream)
             trace::attach(trace_stream);
         status = core::run(entry);

@@ -29,7 +29,7 @@ struct state {
     uint8_t shown[canvas::max_width * canvas::max_height]; // the page last taken
     // Of each row, the first and last column changed since it was last drawn; lo > hi: none.
     int lo[canvas::max_height], hi[canvas::max_height];
-    viewer::view view{};
+    view::zoomed view{};
     overlay::source sources[most_overlays] = {};
     int source_count = 0;
     overlay::sheet sheets[most_overlays]; // as last drawn
@@ -179,7 +179,7 @@ void close()
     g.window = nullptr;
     g.have_page = false;
     g.source_count = g.sheet_count = 0;
-    g.view = viewer::view{};
+    g.view = view::zoomed{};
 }
 
 void set_largest(int w, int h)
@@ -217,7 +217,7 @@ void redraw()
 
 const uint8_t *page() { return g.have_page ? g.shown : nullptr; }
 
-bool set_view(const viewer::view &view)
+bool set_view(const view::zoomed &view)
 {
     if (view.zoom == g.view.zoom && view.left == g.view.left && view.top == g.view.top)
         return false;

@@ -33,7 +33,7 @@ const uint8_t *page();
 
 // The part of the page on view (zoom 1: all of it); true when it is another, which the
 // next picture composes whole.
-bool set_view(const viewer::view &view);
+bool set_view(const view::zoomed &view);
 // An overlay, asked for its sheet at each picture and drawn over the page; four at most.
 void add_overlay(overlay::source source);
 

@@ -22,7 +22,7 @@ struct page_rows {
     int width, height;
     const int *lo, *hi;
     bool whole;
-    viewer::view view;
+    view::zoomed view;
     const overlay::sheet *sheets;
     int sheet_count;
 };

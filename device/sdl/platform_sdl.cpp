@@ -188,12 +188,12 @@ void pace()
 
 // The first window: the largest whole multiple of the page that fits the desktop, with room
 // for a title bar, or where that is small, the largest 4:3 size that fits.
-viewer::extent first_window()
+view::extent first_window()
 {
     SDL_Rect desk{0, 0, g.width, g.shown_height};
     if (SDL_GetDisplayUsableBounds(0, &desk) != 0)
-        return viewer::extent{g.width, g.shown_height};
-    return viewer::first_window(g.width, g.shown_height, desk.w, desk.h - 40);
+        return view::extent{g.width, g.shown_height};
+    return view::first_window(g.width, g.shown_height, desk.w, desk.h - 40);
 }
 
 // The page last presented goes on view, once.
@@ -375,7 +375,7 @@ bool open_screen(int width, int height)
     g.width = width;
     g.height = height;
     g.shown_height = width * 3 / 4;
-    viewer::extent first = first_window();
+    view::extent first = first_window();
     // Hidden until the compositor has chosen its path: a probe renderer may re-create it.
     g.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 first.w, first.h,

@@ -36,7 +36,7 @@ uint32_t clock_reading() { return static_cast<uint32_t>(std::time(nullptr)); }
 // Ctrl+F6: the session so far in a new PROGRAM-NNNN.session in the current folder.
 void save()
 {
-    viewer::outcome saved = viewer::save_session("", w.latch.session(w.program));
+    viewer_files::outcome saved = viewer_files::save_session("", w.latch.session(w.program));
     viewer_sdl::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 

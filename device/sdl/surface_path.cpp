@@ -15,7 +15,7 @@ namespace {
 struct state {
     SDL_Window *window = nullptr;
     int out_w = 0, out_h = 0; // the surface the maps were made for
-    viewer::view view{};      // and the part of the page on view
+    view::zoomed view{};      // and the part of the page on view
     SDL_Rect box{};           // the page's letterbox in surface pixels
     // The nearest-pixel maps: the first box column and row that show each page column
     // and row, and one past the last.
@@ -29,13 +29,13 @@ struct state {
 state g;
 
 // The inverse of the nearest map from n box positions onto the size / zoom source positions
-// from from on (viewer::shown_pixel): for each source position (and one past the last), the
+// from from on (view::shown_pixel): for each source position (and one past the last), the
 // first box position that shows it or a later one. Positions out of view show nowhere.
 void first_shown(int *first, int size, int n, int from, int zoom)
 {
     int i = 0;
     for (int p = 0; p <= size; ++p) {
-        while (i < n && viewer::shown_pixel(from, size, zoom, i, n) < p)
+        while (i < n && view::shown_pixel(from, size, zoom, i, n) < p)
             ++i;
         first[p] = i;
     }
@@ -43,7 +43,7 @@ void first_shown(int *first, int size, int n, int from, int zoom)
 
 // The window's surface while it is no larger than the display, with the maps for its
 // size; *remapped when they were made anew, for a surface whose pixels are not ours yet.
-SDL_Surface *surface(int width, int height, const viewer::view &view, bool *remapped)
+SDL_Surface *surface(int width, int height, const view::zoomed &view, bool *remapped)
 {
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(g.window, &w, &h);

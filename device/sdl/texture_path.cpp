@@ -33,7 +33,7 @@ state g;
 // covers it, scaled by the zoom and cut to the box.
 void copy_view(const SDL_Rect &box, const compositor::page_rows &page)
 {
-    const viewer::view &v = page.view;
+    const view::zoomed &v = page.view;
     int zoom = v.zoom > 0 ? v.zoom : 1;
     SDL_Rect source{v.left, v.top, std::min((page.width + zoom - 1) / zoom, page.width - v.left),
                     std::min((page.height + zoom - 1) / zoom, page.height - v.top)};

@@ -18,15 +18,15 @@ struct viewer_state {
     const char *keys = "";
     SDL_Window *window = nullptr;
     int width = 0, height = 0; // the page
-    viewer::pacer pace;
+    pacing::pacer pace;
     int zoom = 1;
-    viewer::title_clock title;
+    view::title_clock title;
     bool help_up = false;
     int help_w = 0, help_h = 0; // the output F1's list was last drawn for
 };
 
 viewer_state v;
-viewer::gif_recording gif;
+viewer_files::gif_recording gif;
 
 double seconds() { return static_cast<double>(SDL_GetPerformanceCounter()) / static_cast<double>(SDL_GetPerformanceFrequency()); }
 
@@ -39,12 +39,12 @@ void save_screenshot()
         note("nothing on view to save yet");
         return;
     }
-    viewer::outcome saved = viewer::save_png("", v.program, page, v.width, v.height);
+    viewer_files::outcome saved = viewer_files::save_png("", v.program, page, v.width, v.height);
     note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
 // The recording ends with the page on view, or a black one where nothing was shown yet.
-viewer::outcome finish_recording()
+viewer_files::outcome finish_recording()
 {
     static const uint8_t black[canvas::max_width * canvas::max_height] = {};
     const uint8_t *page = sdl_backend::page_on_view();
@@ -53,7 +53,7 @@ viewer::outcome finish_recording()
 
 void stop_recording()
 {
-    viewer::outcome done = finish_recording();
+    viewer_files::outcome done = finish_recording();
     note(done.ok ? "saved " + done.text : done.text);
 }
 
@@ -63,7 +63,7 @@ void toggle_recording()
         stop_recording();
         return;
     }
-    viewer::outcome started = gif.start("", v.program);
+    viewer_files::outcome started = gif.start("", v.program);
     if (!started.ok) {
         note(started.text);
         return;
@@ -87,8 +87,8 @@ void act(viewer_sdl::action a)
         v.pace.normal_speed();
         v.zoom = 1;
         break;
-    case action::zoom_in: v.zoom = viewer::zoom_in(v.zoom); break;
-    case action::zoom_out: v.zoom = viewer::zoom_out(v.zoom); break;
+    case action::zoom_in: v.zoom = view::zoom_in(v.zoom); break;
+    case action::zoom_out: v.zoom = view::zoom_out(v.zoom); break;
     case action::screenshot: save_screenshot(); break;
     case action::record: toggle_recording(); break;
     case action::release_mouse: sdl_backend::mouse_release(); break;
@@ -122,7 +122,7 @@ void open(SDL_Window *window, int width, int height)
 void close()
 {
     if (gif.recording()) {
-        viewer::outcome done = finish_recording();
+        viewer_files::outcome done = finish_recording();
         if (!done.ok)
             std::fprintf(stderr, "%s: %s\n", v.program, done.text.c_str());
     }
@@ -166,7 +166,7 @@ void tick()
 {
     if (!v.window)
         return;
-    viewer::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, gif.recording()};
+    view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, gif.recording()};
     const char *text = v.title.update(v.program, state, seconds());
     if (text && !sdl_backend::x11_title(v.window, text))
         SDL_SetWindowTitle(v.window, text);
@@ -184,15 +184,15 @@ void count_from_start() { v.pace.go_to(0); }
 
 void note(const std::string &text) { ::note(text); }
 
-double pause_ms(unsigned ms) { return viewer::pause_ms(v.pace.speed(), ms); }
+double pause_ms(unsigned ms) { return pacing::pause_ms(v.pace.speed(), ms); }
 
-bool click_heard() { return viewer::click_heard(v.pace.speed()); }
+bool click_heard() { return pacing::click_heard(v.pace.speed()); }
 
 int64_t frame() { return v.pace.frame(); }
 
 bool paused() { return v.pace.paused(); }
 
-viewer::view zoom()
+view::zoomed zoom()
 {
     double x = v.width / 2.0, y = v.height / 2.0;
     int wx = 0, wy = 0;
@@ -203,7 +203,7 @@ viewer::view zoom()
         x = px + 0.5;
         y = py + 0.5;
     }
-    return viewer::zoom_view(v.zoom, v.width, v.height, x, y);
+    return view::zoom_view(v.zoom, v.width, v.height, x, y);
 }
 
 overlay::sheet help(int out_w, int out_h)

@@ -46,7 +46,7 @@ double pause_ms(unsigned ms); // a program's pause at the speed
 bool click_heard();
 int64_t frame(); // keyboard polls answered
 bool paused();
-viewer::view zoom(); // the part of the page on view, centred on the pointer where it can be
+view::zoomed zoom(); // the part of the page on view, centred on the pointer where it can be
 overlay::sheet help(int out_w, int out_h); // F1's list for an output of that size while it is up
 
 } // namespace viewer_sdl

@@ -38,7 +38,7 @@ namespace platform {
 void tone(unsigned hz)
 {
     tone_off();
-    if (!viewer::click_heard(web_backend::speed()))
+    if (!pacing::click_heard(web_backend::speed()))
         return;
     sounding = true;
     tone_hz = hz;

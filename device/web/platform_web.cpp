@@ -41,7 +41,7 @@ struct screen {
 };
 
 screen g;
-viewer::pacer pace;
+pacing::pacer pace;
 
 uint32_t rgba_of(uint32_t rgb) // bytes R, G, B, A in memory order
 {
@@ -57,7 +57,7 @@ void show(int64_t frame)
         page_show(g.rgba, g.width, g.height);
         g.stale = false;
     }
-    page_status(static_cast<double>(frame), pace.paused() ? 1 : 0, viewer::speed_label(pace.speed()).c_str());
+    page_status(static_cast<double>(frame), pace.paused() ? 1 : 0, pacing::speed_label(pace.speed()).c_str());
     web_backend::lab_show();
 }
 
@@ -178,7 +178,7 @@ int read_key()
 // sleeps late is not made up for by sleeping less later.
 void pause(unsigned ms)
 {
-    g.owed_ms += viewer::pause_ms(pace.speed(), ms);
+    g.owed_ms += pacing::pause_ms(pace.speed(), ms);
     if (g.owed_ms < shortest_sleep)
         return;
     double start = emscripten_get_now();

@@ -14,7 +14,7 @@ namespace images {
 class gif_stream;
 }
 
-namespace record::session {
+namespace record::run_state {
 
 // called by the runner before the program starts; keys and motion for poll 1 arrive here.
 // gif and lab, where given, take a picture and a row at each answered poll.
@@ -29,4 +29,4 @@ int64_t polls_answered(); // kbhit calls answered so far in this run, or in the 
 bool active();
 uint64_t clock_ms(); // the virtual clock: the sum of all pauses of the run
 
-} // namespace record::session
+} // namespace record::run_state
