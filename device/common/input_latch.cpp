@@ -192,4 +192,10 @@ void latch::join_script(int64_t poll)
         playing_ = false;
 }
 
+latch &live()
+{
+    static latch the_latch;
+    return the_latch;
+}
+
 } // namespace input

@@ -97,4 +97,8 @@ private:
     bool playing_ = false;
 };
 
+// The one latch of a backend that takes live input (the window's, the page's): its key
+// and mouse events go in here, and its keyboard polls and the mouse driver read it.
+latch &live();
+
 } // namespace input

@@ -89,7 +89,7 @@ void pressed(const SDL_KeyboardEvent &event)
     uint8_t codes[2];
     int length = codes_of(event.keysym, codes);
     // Without codes of its own the key still ends the repeat of the one before.
-    session_sdl::input().press(held, codes, length);
+    input::live().press(held, codes, length);
     if (length == 0)
         text_key = held;
 }
@@ -114,11 +114,11 @@ void typed(const char *text)
         if (c < 32 || c == 127 || c > 255)
             continue;
         last = static_cast<uint8_t>(c);
-        session_sdl::input().put(key, &last, 1);
+        input::live().put(key, &last, 1);
         ++characters;
     }
     if (key == held && characters == 1)
-        session_sdl::input().hold(key, &last, 1);
+        input::live().hold(key, &last, 1);
 }
 
 } // namespace
@@ -132,14 +132,14 @@ void key_event(const SDL_Event &event)
     else if (event.type == SDL_TEXTINPUT)
         typed(event.text.text);
     else if (event.type == SDL_KEYUP && event.key.keysym.scancode == held) {
-        session_sdl::input().release(held);
+        input::live().release(held);
         held = SDL_SCANCODE_UNKNOWN;
     }
 }
 
 void keys_focus_lost()
 {
-    session_sdl::input().release_all();
+    input::live().release_all();
     held = SDL_SCANCODE_UNKNOWN;
     text_key = SDL_SCANCODE_UNKNOWN;
 }
@@ -155,14 +155,14 @@ int key_waiting()
 {
     lab_overlay::poll();
     sdl_backend::poll();
-    return session_sdl::input().poll() ? 1 : 0;
+    return input::live().poll() ? 1 : 0;
 }
 
 // Waiting for a key is no poll: it is not a frame, and keys join only at polls. Every
 // program polls before it reads, so this waits only for the window to close.
 int read_key()
 {
-    input::latch &in = session_sdl::input();
+    input::latch &in = input::live();
     while (!in.waiting()) {
         sdl_backend::pump();
         sdl_backend::nap(wait_slice);
@@ -173,7 +173,7 @@ int read_key()
 // A key still held gives no more codes: only a new press does.
 void reset_input()
 {
-    session_sdl::input().clear();
+    input::live().clear();
     held = SDL_SCANCODE_UNKNOWN;
     text_key = SDL_SCANCODE_UNKNOWN;
 }

@@ -36,7 +36,7 @@ void mouse_event(const SDL_Event &event)
         return;
     double across = 1, down = 1;
     page_per_point(&across, &down);
-    session_sdl::input().move(event.motion.xrel * across, event.motion.yrel * down * 2);
+    input::live().move(event.motion.xrel * across, event.motion.yrel * down * 2);
 }
 
 // A hidden pointer holds the mouse in relative mode, so that motion keeps counting at
@@ -69,7 +69,7 @@ void mouse_reset()
 namespace platform {
 
 // A session kept without a driver plays without one.
-bool mouse_installed() { return sdl_backend::window() != nullptr && !session_sdl::input().no_mouse(); }
+bool mouse_installed() { return sdl_backend::window() != nullptr && !input::live().no_mouse(); }
 
 int mouse_buttons() { return 3; }
 
@@ -97,7 +97,7 @@ void mouse_motion(int *dx, int *dy)
 {
     if (!session_sdl::unseen())
         sdl_backend::pump();
-    session_sdl::input().motion(dx, dy);
+    input::live().motion(dx, dy);
 }
 
 } // namespace platform

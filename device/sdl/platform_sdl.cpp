@@ -436,6 +436,6 @@ void pause(unsigned ms)
 }
 
 // The run's clock reading, taken when it began or kept in the session it plays.
-uint32_t clock_seconds() { return session_sdl::input().time(); }
+uint32_t clock_seconds() { return input::live().time(); }
 
 } // namespace platform

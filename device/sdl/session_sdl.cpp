@@ -22,7 +22,6 @@ namespace {
 
 struct window_runs {
     const char *program = "ballsim";
-    input::latch latch;
     input::reruns runs;
     bool running = false;   // inside core::run
     bool ending = false;    // the window closed or the screen failed: no run follows
@@ -36,7 +35,7 @@ uint32_t clock_reading() { return static_cast<uint32_t>(std::time(nullptr)); }
 // Ctrl+F6: the session so far in a new PROGRAM-NNNN.session in the current folder.
 void save()
 {
-    viewer_files::outcome saved = viewer_files::save_session("", w.latch.session(w.program));
+    viewer_files::outcome saved = viewer_files::save_session("", input::live().session(w.program));
     viewer_sdl::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
@@ -44,7 +43,7 @@ bool write_session(output::file *out, const char *program)
 {
     std::string error;
     bool ok = out->open(&error);
-    if (ok && !session_file::write(out->stream(), w.latch.session(program)))
+    if (ok && !session_file::write(out->stream(), input::live().session(program)))
         ok = out->failed(&error);
     if (ok)
         ok = out->commit(&error);
@@ -57,16 +56,15 @@ bool write_session(output::file *out, const char *program)
 
 namespace session_sdl {
 
-input::latch &input() { return w.latch; }
 
 int run(const char *program, int (*entry)(), const session_file::log *replay, output::file *out)
 {
     w.program = program;
     if (replay) {
-        w.latch.start_replay(*replay);
+        input::live().start_replay(*replay);
         w.runs.pause_at(replay->polls);
     } else {
-        w.latch.start_live(clock_reading());
+        input::live().start_live(clock_reading());
     }
     int status = 0;
     for (;;) {
@@ -77,9 +75,9 @@ int run(const char *program, int (*entry)(), const session_file::log *replay, ou
             break;
         core::reset();
         if (w.runs.next() == input::reruns::next_run::live)
-            w.latch.start_live(clock_reading());
+            input::live().start_live(clock_reading());
         else
-            w.latch.start_again();
+            input::live().start_again();
         viewer_sdl::count_from_start();
     }
     platform::close_screen(); // a run stopped before its closegraph leaves the window open
@@ -105,7 +103,7 @@ bool key(const SDL_KeyboardEvent &key)
     case SDLK_LEFT:
         // Held, it goes back again at each repeat; presses faster than a run add up.
         if (w.runs.unseen() || viewer_sdl::paused())
-            w.runs.step_back(w.latch.polls());
+            w.runs.step_back(input::live().polls());
         return true;
     default:
         return false;
@@ -114,7 +112,7 @@ bool key(const SDL_KeyboardEvent &key)
 
 void at_poll()
 {
-    int64_t polls = w.latch.polls();
+    int64_t polls = input::live().polls();
     if (w.runs.stop_here(polls))
         throw core::stop{0};
     if (w.runs.unseen()) {

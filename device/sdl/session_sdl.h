@@ -14,7 +14,6 @@
 
 namespace session_sdl {
 
-input::latch &input();
 
 // Runs the program in the window until it ends, again from its start each time a restart
 // or a step back asks; replay, where given, plays first. The session goes to out (checked
