@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "device/common/input_latch.h"
+#include "device/common/viewer.h"
 #include "device/sdl/lab_overlay.h"
 
 namespace {
@@ -23,7 +25,7 @@ TEST(LabOverlay, AnotherSheetForEveryFrameReadAndTheSameOneWhileNoneIs)
 {
     EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, nullptr) << "hidden at start";
     lab_overlay::poll();
-    lab_overlay::toggle();
+    viewer::apply(viewer::action::lab);
     overlay::sheet first = lab_overlay::sheet(1280, 960);
     ASSERT_NE(first.pixels, nullptr) << "no sheet with the font found at configure time";
     ASSERT_GT(first.width, 0);
@@ -40,17 +42,19 @@ TEST(LabOverlay, AnotherSheetForEveryFrameReadAndTheSameOneWhileNoneIs)
         EXPECT_EQ(again.pixels, first.pixels);
         EXPECT_EQ(copy(again), first_pixels);
     }
-    lab_overlay::toggle();
+    viewer::apply(viewer::action::lab);
     EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, nullptr) << "F2 again hides it";
-    lab_overlay::toggle();
+    viewer::apply(viewer::action::lab);
     EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, first.pixels);
 
     // A new frame: other pixels, showing another frame number.
+    input::live().poll();
     lab_overlay::poll();
     overlay::sheet next = lab_overlay::sheet(1280, 960);
     ASSERT_NE(next.pixels, nullptr);
     EXPECT_NE(next.pixels, first.pixels);
     EXPECT_NE(copy(next), first_pixels);
+    input::live().poll();
     lab_overlay::poll();
     EXPECT_NE(lab_overlay::sheet(1280, 960).pixels, next.pixels);
     lab_overlay::release();

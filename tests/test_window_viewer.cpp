@@ -9,57 +9,101 @@
 #include <string>
 
 #include "device/sdl/help_overlay.h"
-#include "device/sdl/viewer_sdl.h"
+#include "device/common/viewer.h"
+#include "device/sdl/viewer_keys_sdl.h"
 #include "overlay_texts.h"
 
 namespace {
 
-using viewer_sdl::action;
+using viewer::action;
 
-TEST(ViewerKeys, TakenWithTheirModifiersOnlyAndFullscreenLeftAlone)
+// No action: the key is the program's.
+constexpr int program_key = -1;
+
+int action_of(SDL_Keycode sym, uint16_t mod, bool help_shown = false)
+{
+    SDL_Keysym key{};
+    key.sym = sym;
+    key.mod = mod;
+    action a;
+    return viewer_keys_sdl::action_of(key, help_shown, &a) ? static_cast<int>(a) : program_key;
+}
+
+TEST(ViewerKeys, TakenWithTheirModifiersOnly)
 {
     static const struct {
         SDL_Keycode sym;
         uint16_t mod;
-        action want;
+        int want;
     } cases[] = {
-        {SDLK_PAUSE, 0, action::pause},
-        {SDLK_PAUSE, KMOD_LCTRL, action::pause},
-        {SDLK_p, KMOD_LCTRL, action::pause},
-        {SDLK_p, KMOD_RCTRL | KMOD_NUM, action::pause}, // Num Lock does not matter
-        {SDLK_p, 0, action::none},                      // the program's p
-        {SDLK_RIGHT, KMOD_LCTRL, action::step},
-        {SDLK_RIGHT, 0, action::none},                  // the program's arrow
-        {SDLK_F11, KMOD_LCTRL, action::slower},
-        {SDLK_F11, 0, action::none},                    // fullscreen, the window's
-        {SDLK_F11, KMOD_LSHIFT, action::none},
-        {SDLK_F12, KMOD_RCTRL, action::faster},
-        {SDLK_F12, 0, action::none},
-        {SDLK_0, KMOD_LCTRL, action::normal},
-        {SDLK_KP_0, KMOD_LCTRL, action::normal},
-        {SDLK_EQUALS, KMOD_LCTRL, action::zoom_in},
-        {SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, action::zoom_in}, // Ctrl and +
-        {SDLK_KP_PLUS, KMOD_LCTRL, action::zoom_in},
-        {SDLK_MINUS, KMOD_LCTRL, action::zoom_out},
-        {SDLK_KP_MINUS, KMOD_LCTRL, action::zoom_out},
-        {SDLK_MINUS, 0, action::none},
-        {SDLK_F5, KMOD_LCTRL, action::screenshot},
-        {SDLK_F5, 0, action::none},
-        {SDLK_F7, KMOD_LCTRL, action::record},
-        {SDLK_F10, KMOD_LCTRL, action::release_mouse},
-        {SDLK_F1, 0, action::help},
-        {SDLK_F1, KMOD_LSHIFT, action::help},
-        {SDLK_RETURN, KMOD_LALT, action::none}, // fullscreen, the window's
-        {SDLK_p, KMOD_LCTRL | KMOD_LALT, action::none},
-        {SDLK_F5, KMOD_LCTRL | KMOD_LGUI, action::none},
-        {SDLK_ESCAPE, 0, action::none},
-        {SDLK_a, KMOD_LCTRL, action::none}, // Ctrl+A is the program's code 1
+        {SDLK_PAUSE, 0, int(action::pause)},
+        {SDLK_PAUSE, KMOD_LCTRL, int(action::pause)},
+        {SDLK_p, KMOD_LCTRL, int(action::pause)},
+        {SDLK_p, KMOD_RCTRL | KMOD_NUM, int(action::pause)}, // Num Lock does not matter
+        {SDLK_p, 0, program_key},
+        {SDLK_RIGHT, KMOD_LCTRL, int(action::step)},
+        {SDLK_RIGHT, 0, program_key},
+        {SDLK_LEFT, KMOD_LCTRL, int(action::step_back)},
+        {SDLK_LEFT, 0, program_key},
+        {SDLK_F11, KMOD_LCTRL, int(action::slower)},
+        {SDLK_F11, 0, int(action::fullscreen)},
+        {SDLK_F11, KMOD_LSHIFT, int(action::fullscreen)},
+        {SDLK_F11, KMOD_LALT, int(action::fullscreen)},
+        {SDLK_F11, KMOD_LCTRL | KMOD_LALT, program_key},
+        {SDLK_F12, KMOD_RCTRL, int(action::faster)},
+        {SDLK_F12, 0, program_key},
+        {SDLK_0, KMOD_LCTRL, int(action::normal)},
+        {SDLK_KP_0, KMOD_LCTRL, int(action::normal)},
+        {SDLK_EQUALS, KMOD_LCTRL, int(action::zoom_in)},
+        {SDLK_EQUALS, KMOD_LCTRL | KMOD_LSHIFT, int(action::zoom_in)}, // Ctrl and +
+        {SDLK_KP_PLUS, KMOD_LCTRL, int(action::zoom_in)},
+        {SDLK_MINUS, KMOD_LCTRL, int(action::zoom_out)},
+        {SDLK_KP_MINUS, KMOD_LCTRL, int(action::zoom_out)},
+        {SDLK_MINUS, 0, program_key},
+        {SDLK_F5, KMOD_LCTRL, int(action::picture)},
+        {SDLK_F5, 0, program_key},
+        {SDLK_F6, KMOD_LCTRL, int(action::save_session)},
+        {SDLK_F6, 0, program_key},
+        {SDLK_F7, KMOD_LCTRL, int(action::recording)},
+        {SDLK_F10, KMOD_LCTRL, int(action::release_mouse)},
+        {SDLK_r, KMOD_LCTRL, int(action::restart)},
+        {SDLK_r, KMOD_LCTRL | KMOD_LALT, program_key},
+        {SDLK_F1, 0, int(action::help)},
+        {SDLK_F1, KMOD_LSHIFT, int(action::help)},
+        {SDLK_F1, KMOD_LCTRL, program_key},
+        {SDLK_F2, 0, int(action::lab)},
+        {SDLK_F2, KMOD_LCTRL | KMOD_LALT, int(action::lab)},
+        {SDLK_RETURN, KMOD_LALT, int(action::fullscreen)},
+        {SDLK_KP_ENTER, KMOD_RALT, int(action::fullscreen)},
+        {SDLK_RETURN, 0, program_key},
+        {SDLK_p, KMOD_LCTRL | KMOD_LALT, program_key},
+        {SDLK_F5, KMOD_LCTRL | KMOD_LGUI, program_key},
+        {SDLK_ESCAPE, 0, program_key},
+        {SDLK_a, KMOD_LCTRL, program_key}, // Ctrl+A is the program's code 1
     };
-    for (const auto &c : cases) {
-        SDL_Keysym key{};
-        key.sym = c.sym;
-        key.mod = c.mod;
-        EXPECT_EQ(viewer_sdl::action_of(key), c.want) << SDL_GetKeyName(c.sym) << " with modifiers " << c.mod;
+    for (const auto &c : cases)
+        EXPECT_EQ(action_of(c.sym, c.mod), c.want) << SDL_GetKeyName(c.sym) << " with modifiers " << c.mod;
+}
+
+TEST(ViewerKeys, EscOnlyHidesTheListWhileItIsShown)
+{
+    EXPECT_EQ(action_of(SDLK_ESCAPE, 0, true), int(action::help));
+    EXPECT_EQ(action_of(SDLK_ESCAPE, KMOD_LSHIFT, true), int(action::help));
+    EXPECT_EQ(action_of(SDLK_ESCAPE, KMOD_LCTRL, true), program_key);
+    EXPECT_EQ(action_of(SDLK_ESCAPE, 0, false), program_key);
+}
+
+// Every action of the one list has a key in the window's table.
+TEST(ViewerKeys, EveryActionHasAKey)
+{
+    for (int i = 0; i < viewer::action_count; ++i) {
+        const viewer::action_info &info = viewer::actions[i];
+        EXPECT_EQ(static_cast<int>(info.what), i);
+        bool found = false;
+        for (int k = 0; k < viewer_keys_sdl::table_size; ++k)
+            found = found || (viewer_keys_sdl::table[k].what == info.what &&
+                              viewer_keys_sdl::table[k].mods != viewer_keys_sdl::with::help_up);
+        EXPECT_TRUE(found) << info.name << " has no key in the window";
     }
 }
 

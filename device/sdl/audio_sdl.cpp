@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "device/sdl/sdl_backend.h"
-#include "device/sdl/session_sdl.h"
-#include "device/sdl/viewer_sdl.h"
+#include "device/common/runs.h"
+#include "device/common/viewer.h"
 
 namespace {
 
@@ -121,7 +121,7 @@ namespace platform {
 void tone(unsigned hz)
 {
     finish_tone();
-    if (session_sdl::unseen() || !viewer_sdl::click_heard() || !open_device())
+    if (runs::unseen() || !viewer::click_heard() || !open_device())
         return;
     sounding = true;
     tone_hz = hz;

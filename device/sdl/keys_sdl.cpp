@@ -10,7 +10,7 @@
 
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
-#include "device/sdl/session_sdl.h"
+#include "device/common/input_latch.h"
 
 namespace {
 

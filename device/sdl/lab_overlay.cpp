@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "core/lab.h"
+#include "device/common/input_latch.h"
 #include "device/common/lab_readout.h"
+#include "device/common/viewer.h"
 
 namespace lab_overlay {
 
@@ -30,16 +32,17 @@ constexpr uint32_t backdrop = 0xD0000000, border = 0xFF555555, chart_ground = 0x
                    text_colour = 0xFFFFFFFF, label_colour = 0xFFAAAAAA, kinetic_colour = 0xFFFFFF55,
                    momentum_colour = 0xFF55FFFF;
 
+constexpr uint64_t none = UINT64_MAX; // no sheet laid out yet
+
 struct state {
     lab_readout::history readings;
-    int64_t frame = 0;
-    bool shown = false;
+    uint64_t samples = 0;                   // readings taken, in every run
     bool built = false, failed = false;
     int advance = 0, skip = 0, glyph_h = 0; // of the type
     std::vector<uint8_t> glyphs;            // glyph_count glyphs of glyph_h x advance coverage
     std::vector<uint32_t> buffers[2];       // the sheet, laid out in each in turn
     uint32_t *pixels = nullptr;             // the one being laid out or last laid out
-    int64_t laid_out = -1;                  // the frame the last sheet shows; -1: none yet
+    uint64_t laid_out = none;               // the samples the last sheet shows
     int width = 0, height = 0, chart_width = 0;
     std::vector<lab_readout::column> columns;
 };
@@ -86,7 +89,7 @@ bool build()
     for (std::vector<uint32_t> &b : g.buffers)
         b.assign(static_cast<size_t>(g.width) * g.height, 0);
     g.pixels = g.buffers[0].data();
-    g.laid_out = -1;
+    g.laid_out = none;
     g.columns.assign(static_cast<size_t>(g.chart_width), lab_readout::column{0, -1});
     return true;
 }
@@ -156,15 +159,15 @@ void compose()
 
 void poll()
 {
-    ++g.frame;
-    g.readings.record(g.frame, lab::read());
+    // Numbered as the title numbers the picture the program is held at: the polls the run
+    // has answered. A new run starts at 0, which does not follow, and so a new chart.
+    g.readings.record(input::live().polls(), lab::read());
+    ++g.samples;
 }
-
-void toggle() { g.shown = !g.shown; }
 
 overlay::sheet sheet(int, int)
 {
-    if (!g.shown || g.failed)
+    if (!viewer::lab_shown() || g.failed)
         return {};
     if (!g.built) {
         g.built = build();
@@ -172,11 +175,10 @@ overlay::sheet sheet(int, int)
         if (g.failed)
             return {};
     }
-    int64_t frame = g.readings.size() > 0 ? g.readings.newest().frame : 0;
-    if (frame != g.laid_out) {
+    if (g.samples != g.laid_out) {
         g.pixels = g.pixels == g.buffers[0].data() ? g.buffers[1].data() : g.buffers[0].data();
         compose();
-        g.laid_out = frame;
+        g.laid_out = g.samples;
     }
     overlay::sheet s{g.pixels, g.width, g.height, g.width};
     s.centred = false;

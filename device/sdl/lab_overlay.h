@@ -8,11 +8,10 @@
 
 namespace lab_overlay {
 
-void poll();   // at each answered keyboard poll: the next frame's reading
-void toggle(); // F2: shown, hidden
+void poll(); // at each keyboard poll before it is answered: the reading of the frame it holds
 
 // The readout for an output of out_w x out_h pixels, or an empty sheet while it is hidden
-// or cannot be drawn (no font: one line on standard error, once).
+// (device/common/viewer.h) or cannot be drawn (no font: one line on standard error, once).
 overlay::sheet sheet(int out_w, int out_h);
 
 void release(); // the sheet and the glyphs are given back; the readings stay

@@ -6,7 +6,8 @@
 #include "core/platform.h"
 
 #include "device/sdl/sdl_backend.h"
-#include "device/sdl/session_sdl.h"
+#include "device/common/input_latch.h"
+#include "device/common/runs.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ void mouse_show(bool shown)
 
 void mouse_state(int *x, int *y, int *buttons)
 {
-    if (!session_sdl::unseen())
+    if (!runs::unseen())
         sdl_backend::pump();
     int wx = 0, wy = 0;
     uint32_t held = SDL_GetMouseState(&wx, &wy);
@@ -95,7 +96,7 @@ void mouse_state(int *x, int *y, int *buttons)
 
 void mouse_motion(int *dx, int *dy)
 {
-    if (!session_sdl::unseen())
+    if (!runs::unseen())
         sdl_backend::pump();
     input::live().motion(dx, dy);
 }

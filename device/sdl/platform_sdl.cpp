@@ -13,9 +13,12 @@
 
 #include "core/canvas.h"
 #include "device/sdl/compositor.h"
+#include "device/common/input_latch.h"
+#include "device/common/runs.h"
+#include "device/common/viewer.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
-#include "device/sdl/session_sdl.h"
+#include "device/sdl/viewer_keys_sdl.h"
 #include "device/sdl/viewer_sdl.h"
 
 namespace {
@@ -73,6 +76,7 @@ void measure_display()
 
 void shut_down()
 {
+    viewer::finish();
     viewer_sdl::close();
     sdl_backend::audio_close();
     if (g.window)
@@ -90,19 +94,10 @@ void shut_down()
 // The run ends where it stands and the program with it, its session written.
 [[noreturn]] void window_closed()
 {
-    session_sdl::end_run(0);
+    runs::end_run(0);
     std::fflush(stdout);
     shut_down();
     std::exit(0);
-}
-
-// Alt+Enter and F11 belong to the window, not to the program; Ctrl+F11 is the viewer's.
-bool fullscreen_key(const SDL_KeyboardEvent &key)
-{
-    SDL_Keycode sym = key.keysym.sym;
-    if (sym == SDLK_F11)
-        return !(key.keysym.mod & KMOD_CTRL);
-    return (sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT);
 }
 
 // A toggle turns the state last asked for, which the window may not have reached yet.
@@ -203,7 +198,7 @@ void show_fresh()
         return;
     g.fresh = false;
     compositor::show_page(g.page);
-    viewer_sdl::shown(g.page);
+    viewer::shown(g.page);
 }
 
 void wait_periods(int periods)
@@ -216,6 +211,18 @@ void wait_periods(int periods)
 
 // F1's list, as the compositor asks for it at each picture.
 overlay::sheet help_sheet(int out_w, int out_h) { return viewer_sdl::help(out_w, out_h); }
+
+void fullscreen()
+{
+    if (g.window)
+        ask_fullscreen();
+}
+
+viewer::backend viewer_hooks()
+{
+    return viewer::backend{sdl_backend::page_on_view, sdl_backend::compose_again, fullscreen,
+                           sdl_backend::mouse_release};
+}
 
 } // namespace
 
@@ -241,25 +248,17 @@ void pump()
         case SDL_SYSWMEVENT:
             x11_event(*event.syswm.msg);
             break;
-        case SDL_KEYDOWN:
-            // The viewer's keys and the sessions' first: the program never sees them.
-            if (g.window && (viewer_sdl::key(event.key) || session_sdl::key(event.key)))
-                break;
-            if (fullscreen_key(event.key)) {
-                if (!event.key.repeat && g.window)
-                    ask_fullscreen();
-                break;
-            }
-            // F2, with any modifier, is the window's: the lab readout over the picture.
-            if (event.key.keysym.sym == SDLK_F2) {
-                if (!event.key.repeat && g.window) {
-                    lab_overlay::toggle();
-                    g.redraw = true;
-                }
+        case SDL_KEYDOWN: {
+            // The viewer's keys first: the program never sees them.
+            viewer::action a;
+            if (g.window && viewer_keys_sdl::action_of(event.key.keysym, viewer::help_shown(), &a)) {
+                if (!event.key.repeat || viewer::repeats(a))
+                    viewer::apply(a);
                 break;
             }
             key_event(event);
             break;
+        }
         case SDL_KEYUP:
         case SDL_TEXTINPUT:
             key_event(event);
@@ -289,22 +288,24 @@ void poll()
 {
     // A run going again unseen looks at the events now and then, and is held only once it
     // has reached the frame asked for; a restart or a step back stops the run here.
-    if (!session_sdl::unseen() || session_sdl::events_due())
+    if (runs::unseen())
+        runs::while_unseen();
+    else
         pump();
-    session_sdl::at_poll();
-    if (!g.window || session_sdl::unseen())
+    runs::at_poll();
+    if (!g.window || runs::unseen())
         return;
-    if (viewer_sdl::holding()) {
+    if (viewer::holding()) {
         show_fresh();
-        while (viewer_sdl::holding()) {
+        while (viewer::holding()) {
             viewer_sdl::tick();
             nap(slice);
             pump();
-            session_sdl::at_poll();
+            runs::at_poll();
         }
         g.last_shown = now();
     }
-    int refreshes = viewer_sdl::release();
+    int refreshes = viewer::release();
     if (refreshes > 0) {
         pace();
         show_fresh();
@@ -388,6 +389,7 @@ bool open_screen(int width, int height)
     compositor::add_overlay(lab_overlay::sheet);
     sdl_backend::x11_watch(g.window);
     compositor::add_overlay(help_sheet);
+    viewer::start(viewer_sdl::program(), width, height, viewer_hooks());
     viewer_sdl::open(g.window, width, height);
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
     measure_display();
@@ -407,9 +409,8 @@ void present(const uint8_t *pixels, int width, int height)
 {
     if (!g.window || width != g.width || height != g.height)
         return;
-    if (session_sdl::unseen()) {
-        if (session_sdl::events_due())
-            sdl_backend::pump();
+    if (runs::unseen()) {
+        runs::while_unseen();
         return;
     }
     g.page = pixels;
@@ -420,18 +421,17 @@ void fail(int status)
 {
     std::fflush(stdout);
     shut_down();
-    session_sdl::end_run(status);
+    runs::end_run(status);
     std::exit(status);
 }
 
 void pause(unsigned ms)
 {
-    if (session_sdl::unseen()) {
-        if (session_sdl::events_due())
-            sdl_backend::pump();
+    if (runs::unseen()) {
+        runs::while_unseen();
         return;
     }
-    auto ticks = static_cast<uint64_t>(static_cast<double>(SDL_GetPerformanceFrequency()) * viewer_sdl::pause_ms(ms) / 1000);
+    auto ticks = static_cast<uint64_t>(static_cast<double>(SDL_GetPerformanceFrequency()) * viewer::pause_ms(ms) / 1000);
     wait_until(now() + ticks);
 }
 

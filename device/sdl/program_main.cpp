@@ -13,7 +13,8 @@
 #include "device/common/message.h"
 #include "device/common/safe_output.h"
 #include "device/common/session_file.h"
-#include "device/sdl/session_sdl.h"
+#include "device/common/runs.h"
+#include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
 
 namespace sdl_backend {
@@ -89,8 +90,8 @@ int program_main(int argc, char **argv, const program_entry &program)
     if (!session_name.empty() && !session.check(&error))
         return refuse(program, error);
     viewer_sdl::start(program.name, program.keys);
-    return session_sdl::run(program.name, program.main, replay ? &run : nullptr,
-                            session_name.empty() ? nullptr : &session);
+    return runs::go(program.name, program.main, replay ? &run : nullptr, session_name.empty() ? nullptr : &session,
+                    runs::backend{show_visual_page, pump});
 }
 
 } // namespace sdl_backend

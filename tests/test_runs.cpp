@@ -5,11 +5,11 @@
 
 #include <cstdint>
 
-#include "device/common/reruns.h"
+#include "device/common/runs.h"
 
 namespace {
 
-using input::reruns;
+using reruns = runs::schedule;
 
 // Polls an unseen run from its start until it reaches its frame or is to stop; the polls
 // answered when it did. limit guards a run that would never reach it.

@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: MIT
-#include "device/common/reruns.h"
+#include "device/common/runs.h"
 
-namespace input {
+namespace runs {
 
-void reruns::restart()
+void schedule::restart()
 {
     restart_ = true;
     target_ = -1;
     rerun_due_ = false;
 }
 
-bool reruns::step_back(int64_t frame)
+bool schedule::step_back(int64_t frame)
 {
     if (restart_)
         return false;
@@ -28,7 +28,7 @@ bool reruns::step_back(int64_t frame)
     return true;
 }
 
-bool reruns::stop_here(int64_t polls)
+bool schedule::stop_here(int64_t polls)
 {
     // An unseen run that went past its frame, when presses moved it back, starts again.
     if (restart_ || rerun_due_ || (target_ >= 0 && polls > target_))
@@ -36,7 +36,7 @@ bool reruns::stop_here(int64_t polls)
     return stopped_;
 }
 
-reruns::next_run reruns::next()
+schedule::next_run schedule::next()
 {
     stopped_ = false;
     rerun_due_ = false;
@@ -48,7 +48,7 @@ reruns::next_run reruns::next()
     return next_run::again;
 }
 
-bool reruns::reached(int64_t polls)
+bool schedule::reached(int64_t polls)
 {
     if (target_ < 0 || rerun_due_ || polls != target_)
         return false;
@@ -56,7 +56,7 @@ bool reruns::reached(int64_t polls)
     return true;
 }
 
-bool reruns::replay_ends(int64_t polls)
+bool schedule::replay_ends(int64_t polls)
 {
     if (pause_at_ < 0 || polls != pause_at_)
         return false;
@@ -64,4 +64,4 @@ bool reruns::replay_ends(int64_t polls)
     return true;
 }
 
-} // namespace input
+} // namespace runs

@@ -1,0 +1,139 @@
+// SPDX-License-Identifier: MIT
+#include "device/common/runs.h"
+
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "core/platform.h"
+#include "core/reset.h"
+#include "core/run.h"
+#include "device/common/input_latch.h"
+#include "device/common/safe_output.h"
+#include "device/common/session_file.h"
+#include "device/common/viewer.h"
+#include "device/common/viewer_files.h"
+
+namespace runs {
+
+namespace {
+
+using steady = std::chrono::steady_clock;
+
+// An unseen run looks at the events this often, so that the window stays live.
+constexpr auto look_period = std::chrono::microseconds(1000000 / 60);
+
+struct live_runs {
+    const char *program = "ballsim";
+    schedule plan;
+    backend hooks;
+    bool running = false; // inside core::run
+    bool ending = false;  // the window closed or the screen failed: no run follows
+    steady::time_point next_look{};
+};
+
+live_runs r;
+
+uint32_t clock_reading() { return static_cast<uint32_t>(std::time(nullptr)); }
+
+bool write_session(output::file *out, const char *program)
+{
+    std::string error;
+    bool ok = out->open(&error);
+    if (ok && !session_file::write(out->stream(), input::live().session(program)))
+        ok = out->failed(&error);
+    if (ok)
+        ok = out->commit(&error);
+    if (!ok)
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return ok;
+}
+
+} // namespace
+
+int go(const char *program, int (*entry)(), const session_file::log *replay, output::file *out, const backend &b)
+{
+    r.program = program;
+    r.hooks = b;
+    input::latch &in = input::live();
+    if (replay) {
+        in.start_replay(*replay);
+        r.plan.pause_at(replay->polls);
+    } else {
+        in.start_live(clock_reading());
+    }
+    int status = 0;
+    for (;;) {
+        r.running = true;
+        status = core::run(entry);
+        r.running = false;
+        if (r.ending || !r.plan.stopped())
+            break;
+        core::reset();
+        if (r.plan.next() == schedule::next_run::live)
+            in.start_live(clock_reading());
+        else
+            in.start_again();
+        viewer::count_from_start();
+    }
+    platform::close_screen(); // a run stopped before its closegraph leaves the screen open
+    std::fflush(stdout);
+    if (out && !write_session(out, program))
+        return 2;
+    return status;
+}
+
+void restart() { r.plan.restart(); }
+
+void step_back()
+{
+    // Held, it goes back again at each repeat; presses faster than a run add up.
+    if (r.plan.unseen() || viewer::paused())
+        r.plan.step_back(input::live().polls());
+}
+
+void save_session()
+{
+    viewer_files::outcome saved = viewer_files::save_session("", input::live().session(r.program));
+    viewer::note(saved.ok ? "saved " + saved.text : saved.text);
+}
+
+void at_poll()
+{
+    int64_t polls = input::live().polls();
+    if (r.plan.stop_here(polls))
+        throw core::stop{0};
+    if (r.plan.unseen()) {
+        if (r.plan.reached(polls)) {
+            if (r.hooks.show_visual_page)
+                r.hooks.show_visual_page();
+            viewer::hold_at(polls, "back to frame " + std::to_string(polls));
+        }
+        return;
+    }
+    if (r.plan.replay_ends(polls))
+        viewer::hold_at(polls, "end of the session: live from here");
+}
+
+bool unseen() { return r.plan.unseen(); }
+
+void while_unseen()
+{
+    steady::time_point now = steady::now();
+    if (now < r.next_look)
+        return;
+    r.next_look = now + look_period;
+    if (r.hooks.look_at_events)
+        r.hooks.look_at_events();
+}
+
+bool end_run(int status)
+{
+    if (!r.running)
+        return false;
+    r.ending = true;
+    throw core::stop{status};
+}
+
+} // namespace runs

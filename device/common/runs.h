@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+// The runs of one live program between its start and its end: a replayed session first,
+// where one is given, then restarts and steps back. A run that is to make way for another
+// is stopped at its next keyboard poll by core::stop, which unwinds the program to go();
+// there the core is reset and the next run begins, as the recorder begins each of its
+// runs. A step back runs the program again from its start with the run's own input,
+// unseen, to the frame before, and pauses there. A frame is a keyboard poll answered.
+#pragma once
+
+#include <cstdint>
+
+namespace output {
+class file;
+}
+namespace session_file {
+struct log;
+}
+
+namespace runs {
+
+// The arithmetic of the runs, with nothing of a backend in it. The loop asks at each poll,
+// before answering it, whether to stop the run there, whether an unseen run has reached
+// its frame, and whether a replay has reached its end.
+class schedule {
+public:
+    // A restart: the run stops at its next poll and a new one begins.
+    void restart();
+    // A step back while paused at frame, or again while a step back runs: one frame before
+    // the last one asked. False where there is none, at frame 0.
+    bool step_back(int64_t frame);
+    // A replayed session: the run pauses when it has answered this many polls.
+    void pause_at(int64_t polls) { pause_at_ = polls; }
+
+    // At each poll, polls answered so far: true when the run is to stop here.
+    bool stop_here(int64_t polls);
+    // After the program returned: true when it was stopped for another run.
+    bool stopped() const { return stopped_; }
+    enum class next_run {
+        live,  // new input and a new clock reading
+        again, // the same run's input from its start, unseen up to the frame asked
+    };
+    next_run next();
+
+    bool unseen() const { return target_ >= 0 && !rerun_due_; }
+    // At each poll of an unseen run: true once it has reached the frame asked, from where
+    // it is seen and paused.
+    bool reached(int64_t polls);
+    // At each poll: true once when a replay has reached its end.
+    bool replay_ends(int64_t polls);
+
+private:
+    bool restart_ = false;
+    bool rerun_due_ = false; // a step back asked while the run was seen
+    bool stopped_ = false;
+    int64_t target_ = -1;    // the frame a step back goes to
+    int64_t pause_at_ = -1;
+};
+
+// What only the backend does for the runs; either may be null.
+struct backend {
+    void (*show_visual_page)(); // an unseen run reached its frame: its page goes on view
+    void (*look_at_events)();   // while unseen, now and then: the window stays live
+};
+
+// Runs the program until it ends, again from its start each time a restart or a step back
+// asks, with its keys and motion through input::live(); replay, where given, plays first.
+// The session goes to out (checked already; null for none) when the program ends, however
+// it ends. The program's status, or 2 when the session could not be written.
+int go(const char *program, int (*entry)(), const session_file::log *replay, output::file *out,
+       const backend &b);
+
+void restart();
+void step_back(); // while paused, or while a step back runs
+void save_session(); // a new PROGRAM-NNNN.session in the current folder, named in the title
+
+// At each keyboard poll before it is answered, and while it is held there: throws
+// core::stop when the run is to end there for another.
+void at_poll();
+// A run going again unseen: nothing is shown, the pauses and the speaker are skipped and
+// the events are looked at only now and then.
+bool unseen();
+// While unseen, from the device calls that would wait: the events, when they are due.
+void while_unseen();
+
+// The window was closed, or the screen failed with status: a run going ends here
+// (core::stop), and the program with it. False when no run is going.
+bool end_run(int status);
+
+} // namespace runs

@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: MIT
+// The viewer of a live backend (the window, the page): one type for its actions, the one
+// place that applies them, and the state they change: pause, step and speed, the zoom, the
+// overlays shown, the recording, and the title or status text that tells of it all.
+// A backend maps its keys and buttons onto actions and does only what is its own: show
+// the page, go fullscreen, let the mouse go.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace viewer {
+
+enum class action {
+#define VIEWER_ACTION(name, effect, page) name,
+#include "device/common/viewer_actions.def"
+#undef VIEWER_ACTION
+};
+
+// Where the page has an action: handed to the program's viewer, done by the page's own
+// script, or only in the window for now.
+enum class on_page { viewer, script, window_only };
+
+struct action_info {
+    action what;
+    const char *name;   // as in the list: "zoom_in"
+    const char *effect; // "zoom in, up to 8x"
+    on_page page;
+};
+
+// Every action, in the list's order.
+extern const action_info actions[];
+extern const int action_count;
+const action_info &about(action a);
+// A held key acts again at each of the desktop's repeats (steps, speed, zoom, steps back);
+// the others act once a press.
+bool repeats(action a);
+
+// What only the backend can do for the viewer; any of them may be null.
+struct backend {
+    const uint8_t *(*page_on_view)(); // the page as last shown, null before the first
+    void (*compose_again)();          // the zoom or an overlay changed
+    void (*fullscreen)();
+    void (*release_mouse)();
+};
+
+// Called once, before the program runs: its name for the title and the files, the size of
+// its pages and the backend's part.
+void start(const char *program, int width, int height, const backend &b);
+// The program's end: a recording still running is finished, and the overlays go.
+void finish();
+
+void apply(action a);
+
+// At each keyboard poll before it is answered: true while the program is to be held there.
+// Once false, release() says for how many display refreshes the page is to be shown
+// (0: none yet, more frames are due first).
+bool holding();
+int release();
+// A refresh put the page on view (the recording takes it).
+void shown(const uint8_t *pixels);
+
+// The title, or the page's status line, when it is to be set again (null: it stays); it
+// follows the frame at most a few times a second, anything else at once.
+const char *title();
+// A line the title shows for a few seconds: a file saved, or why it could not be.
+void note(const std::string &text);
+
+// The runs' part: the program ran again from its start and is held at frame, the title
+// saying why; or a new run counts its frames from 0.
+void hold_at(int64_t frame, const std::string &why);
+void count_from_start();
+
+int64_t frame(); // keyboard polls answered
+bool paused();
+int speed();     // as pacing.h names it
+int zoom();      // 1, 2, 4 or 8
+bool help_shown();
+bool lab_shown();
+double pause_ms(unsigned ms); // a program's pause at the speed
+bool click_heard();
+
+} // namespace viewer
