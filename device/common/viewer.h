@@ -12,7 +12,7 @@
 namespace viewer {
 
 enum class action {
-#define VIEWER_ACTION(name, effect, page) name,
+#define VIEWER_ACTION(name, effect, page, page_keys) name,
 #include "device/common/viewer_actions.def"
 #undef VIEWER_ACTION
 };
@@ -36,18 +36,25 @@ const action_info &about(action a);
 // the others act once a press.
 bool repeats(action a);
 
-// What only the backend can do for the viewer; any of them may be null.
+// What the backend does for the viewer; any of them may be null. The window takes the
+// files and the runs of device/common (viewer_desk.h, runs.h); the page has its own.
 struct backend {
     const uint8_t *(*page_on_view)(); // the page as last shown, null before the first
     void (*compose_again)();          // the zoom or an overlay changed
     void (*fullscreen)();
     void (*release_mouse)();
+    void (*picture)();
+    void (*recording)();              // starts or stops it
+    bool (*recording_on)();
+    void (*paused)(bool held);        // the pause was toggled: a recording holds or goes on
+    void (*save_session)();
+    void (*restart)();
+    void (*step_back)();
 };
 
-// Called once, before the program runs: its name for the title and the files, the size of
-// its pages and the backend's part.
-void start(const char *program, int width, int height, const backend &b);
-// The program's end: a recording still running is finished, and the overlays go.
+// Called when the screen opens: the program's name for the title, the backend's part.
+void start(const char *program, const backend &b);
+// The program's end: the overlays go.
 void finish();
 
 void apply(action a);
@@ -57,8 +64,6 @@ void apply(action a);
 // (0: none yet, more frames are due first).
 bool holding();
 int release();
-// A refresh put the page on view (the recording takes it).
-void shown(const uint8_t *pixels);
 
 // The title, or the page's status line, when it is to be set again (null: it stays); it
 // follows the frame at most a few times a second, anything else at once.

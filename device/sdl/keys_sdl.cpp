@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <iterator>
 
+#include "device/common/input_latch.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
-#include "device/common/input_latch.h"
 
 namespace {
 

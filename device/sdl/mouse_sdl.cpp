@@ -5,9 +5,9 @@
 // Ctrl+F10 lets it go until a click in the window.
 #include "core/platform.h"
 
-#include "device/sdl/sdl_backend.h"
 #include "device/common/input_latch.h"
 #include "device/common/runs.h"
+#include "device/sdl/sdl_backend.h"
 
 namespace {
 

@@ -16,27 +16,23 @@
 #include "device/common/input_latch.h"
 #include "device/common/runs.h"
 #include "device/common/viewer.h"
+#include "device/common/viewer_desk.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_keys_sdl.h"
 #include "device/sdl/viewer_sdl.h"
+#include "device/sdl/window_size_sdl.h"
 
 namespace {
 
 constexpr double slice = 0.004; // longest sleep between two event pumps, in seconds
-constexpr int unknown_display = 4096; // the largest window where the display tells no size
 
 struct screen {
     SDL_Window *window = nullptr;
     int width = 0, height = 0;         // the page
     int shown_height = 0;              // the page's height on a 4:3 monitor
-    int largest_w = 0, largest_h = 0;  // the displays' size: the window never gets larger
-    uint64_t period = 0;               // one display period, in counter ticks
     uint64_t last_shown = 0;           // when the last refresh was put on the display
     bool redraw = false;               // the events want the window composed again
-    bool fullscreen_asked = false;     // the keys asked for want_fullscreen, not applied yet
-    bool want_fullscreen = false;
-    uint64_t last_toggle = 0;          // when a fullscreen state was last applied
     const uint8_t *page = nullptr;     // the visual page last presented
     bool fresh = false;                // presented, not yet shown
 };
@@ -52,30 +48,9 @@ SDL_Rect window_letterbox()
     return compositor::letterbox(std::max(w, 1), std::max(h, 1));
 }
 
-// The refresh rate of the window's display, and the size of all displays together,
-// beyond which the window is set back and nothing is drawn.
-void measure_display()
-{
-    SDL_DisplayMode mode{};
-    int index = SDL_GetWindowDisplayIndex(g.window);
-    int hz = (index >= 0 && SDL_GetCurrentDisplayMode(index, &mode) == 0) ? mode.refresh_rate : 0;
-    g.period = SDL_GetPerformanceFrequency() / static_cast<uint64_t>(hz > 0 ? hz : 60);
-    SDL_Rect all{0, 0, 0, 0};
-    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
-        SDL_Rect bounds;
-        if (SDL_GetDisplayBounds(i, &bounds) == 0)
-            SDL_UnionRect(&all, &bounds, &all);
-    }
-    if (SDL_RectEmpty(&all))
-        all = SDL_Rect{0, 0, unknown_display, unknown_display};
-    g.largest_w = std::max(all.w, g.width);
-    g.largest_h = std::max(all.h, g.shown_height);
-    SDL_SetWindowMaximumSize(g.window, g.largest_w, g.largest_h);
-    compositor::set_largest(g.largest_w, g.largest_h);
-}
-
 void shut_down()
 {
+    viewer_desk::finish();
     viewer::finish();
     viewer_sdl::close();
     sdl_backend::audio_close();
@@ -87,6 +62,7 @@ void shut_down()
         SDL_DestroyWindow(g.window);
     sdl_backend::x11_unwatch();
     g.window = nullptr;
+    window_size_sdl::reset();
     sdl_backend::mouse_reset();
     SDL_Quit();
 }
@@ -100,36 +76,18 @@ void shut_down()
     std::exit(0);
 }
 
-// A toggle turns the state last asked for, which the window may not have reached yet.
-void ask_fullscreen()
-{
-    bool full = g.fullscreen_asked ? g.want_fullscreen : (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN) != 0;
-    g.want_fullscreen = !full;
-    g.fullscreen_asked = true;
-}
-
-// What the events asked of the window, done once they are all in: a size beyond the
-// displays is set back, the fullscreen state asked for last is applied (once a display
-// period at most, however fast the toggles come), and the window is composed again.
+// What the events asked of the window, done once they are all in.
 void settle()
 {
-    int w = 0, h = 0;
-    SDL_GetWindowSize(g.window, &w, &h);
-    if (w > g.largest_w || h > g.largest_h) {
-        SDL_SetWindowSize(g.window, std::min(w, g.largest_w), std::min(h, g.largest_h));
+    if (window_size_sdl::settle(g.window))
         g.redraw = true;
-    }
-    if (g.fullscreen_asked && now() - g.last_toggle >= g.period) {
-        g.fullscreen_asked = false;
-        SDL_SetWindowFullscreen(g.window, g.want_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-        g.last_toggle = now();
-        g.redraw = true;
-    }
     if (g.redraw) {
         g.redraw = false;
         compositor::redraw();
     }
 }
+
+void measure_display() { window_size_sdl::measure(g.window, g.width, g.shown_height); }
 
 void window_event(const SDL_WindowEvent &event)
 {
@@ -172,23 +130,13 @@ void wait_until(uint64_t deadline)
 // the last one, waited for with the events pumped; a late picture goes up at once.
 void pace()
 {
-    uint64_t due = g.last_shown + g.period;
+    uint64_t due = g.last_shown + window_size_sdl::period();
     if (now() < due) {
         wait_until(due);
         g.last_shown = due;
     } else {
         g.last_shown = now();
     }
-}
-
-// The first window: the largest whole multiple of the page that fits the desktop, with room
-// for a title bar, or where that is small, the largest 4:3 size that fits.
-view::extent first_window()
-{
-    SDL_Rect desk{0, 0, g.width, g.shown_height};
-    if (SDL_GetDisplayUsableBounds(0, &desk) != 0)
-        return view::extent{g.width, g.shown_height};
-    return view::first_window(g.width, g.shown_height, desk.w, desk.h - 40);
 }
 
 // The page last presented goes on view, once.
@@ -198,13 +146,13 @@ void show_fresh()
         return;
     g.fresh = false;
     compositor::show_page(g.page);
-    viewer::shown(g.page);
+    viewer_desk::shown(g.page);
 }
 
 void wait_periods(int periods)
 {
     for (int i = 0; i < periods; ++i) {
-        g.last_shown += g.period;
+        g.last_shown += window_size_sdl::period();
         wait_until(g.last_shown);
     }
 }
@@ -215,13 +163,16 @@ overlay::sheet help_sheet(int out_w, int out_h) { return viewer_sdl::help(out_w,
 void fullscreen()
 {
     if (g.window)
-        ask_fullscreen();
+        window_size_sdl::ask_fullscreen(g.window);
 }
 
 viewer::backend viewer_hooks()
 {
-    return viewer::backend{sdl_backend::page_on_view, sdl_backend::compose_again, fullscreen,
-                           sdl_backend::mouse_release};
+    viewer::backend b = viewer_desk::hooks(viewer_sdl::program(), g.width, g.height, sdl_backend::page_on_view);
+    b.compose_again = sdl_backend::compose_again;
+    b.fullscreen = fullscreen;
+    b.release_mouse = sdl_backend::mouse_release;
+    return b;
 }
 
 } // namespace
@@ -376,7 +327,7 @@ bool open_screen(int width, int height)
     g.width = width;
     g.height = height;
     g.shown_height = width * 3 / 4;
-    view::extent first = first_window();
+    view::extent first = window_size_sdl::first_window(width, g.shown_height);
     // Hidden until the compositor has chosen its path: a probe renderer may re-create it.
     g.window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 first.w, first.h,
@@ -389,13 +340,13 @@ bool open_screen(int width, int height)
     compositor::add_overlay(lab_overlay::sheet);
     sdl_backend::x11_watch(g.window);
     compositor::add_overlay(help_sheet);
-    viewer::start(viewer_sdl::program(), width, height, viewer_hooks());
+    viewer::start(viewer_sdl::program(), viewer_hooks());
     viewer_sdl::open(g.window, width, height);
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
     measure_display();
     SDL_StartTextInput();
     SDL_ShowWindow(g.window);
-    g.last_shown = now() - g.period;
+    g.last_shown = now() - window_size_sdl::period();
     return true;
 }
 

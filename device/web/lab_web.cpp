@@ -6,6 +6,7 @@
 
 #include "core/lab.h"
 #include "device/common/lab_readout.h"
+#include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
 // The text as `lines` strings `stride` bytes apart; the charts as (top, bottom) row pairs,
@@ -26,7 +27,7 @@ constexpr int chart_height = 48;
 lab_readout::history readings;
 lab_readout::column charts[2][chart_width];
 static_assert(sizeof(lab_readout::column) == 2 * sizeof(int), "the page reads the columns as pairs of ints");
-bool shown = false;
+bool shown = false; // the page shows the readout now
 
 } // namespace
 
@@ -34,15 +35,11 @@ namespace web_backend {
 
 void lab_sample(int64_t frame) { readings.record(frame, lab::read()); }
 
-void lab_toggle()
-{
-    shown = !shown;
-    if (!shown)
-        page_lab_hidden();
-}
-
 void lab_show()
 {
+    if (shown && !viewer::lab_shown())
+        page_lab_hidden();
+    shown = viewer::lab_shown();
     if (!shown || readings.size() == 0)
         return;
     lab_readout::text t = lab_readout::describe(readings.newest());

@@ -11,6 +11,7 @@
 
 #include "core/canvas.h"
 #include "device/common/pacing.h"
+#include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
 // The page's side, in page.js: a canvas to show, a queue of the viewer's buttons and keys,
@@ -26,9 +27,6 @@ EM_JS(void, page_ended, (int status), { ballsimPage.ended(status); });
 
 namespace {
 
-// The viewer's actions as page.js queues them.
-enum action { no_action = 0, toggle_pause, step, slower, faster, normal_speed, release_mouse, toggle_lab };
-
 constexpr double shortest_sleep = 4; // ms: browsers stretch shorter timers to about this anyway
 
 struct screen {
@@ -41,7 +39,6 @@ struct screen {
 };
 
 screen g;
-pacing::pacer pace;
 
 uint32_t rgba_of(uint32_t rgb) // bytes R, G, B, A in memory order
 {
@@ -57,26 +54,19 @@ void show(int64_t frame)
         page_show(g.rgba, g.width, g.height);
         g.stale = false;
     }
-    page_status(static_cast<double>(frame), pace.paused() ? 1 : 0, pacing::speed_label(pace.speed()).c_str());
+    page_status(static_cast<double>(frame), viewer::paused() ? 1 : 0, pacing::speed_label(viewer::speed()).c_str());
     web_backend::lab_show();
 }
 
-// Applies what the page asked since the last look; true when anything was asked.
+// Applies what the page asked since the last look; true when anything was asked. The page
+// queues an action as its place in the list, counted from 1.
 bool take_actions()
 {
     bool any = false;
-    for (int a = page_action(); a != no_action; a = page_action()) {
+    for (int a = page_action(); a > 0; a = page_action()) {
         any = true;
-        switch (a) {
-        case toggle_pause: pace.toggle_pause(); break;
-        case step: pace.step(); break;
-        case slower: pace.slower(); break;
-        case faster: pace.faster(); break;
-        case normal_speed: pace.normal_speed(); break;
-        case release_mouse: web_backend::mouse_release(); break;
-        case toggle_lab: web_backend::lab_toggle(); break;
-        default: break;
-        }
+        if (a <= viewer::action_count)
+            viewer::apply(viewer::actions[a - 1].what);
     }
     return any;
 }
@@ -86,16 +76,16 @@ bool take_actions()
 void pace_poll()
 {
     take_actions();
-    int64_t frame = pace.frame();
-    if (pace.holding()) {
+    int64_t frame = viewer::frame();
+    if (viewer::holding()) {
         show(frame);
-        while (pace.holding()) {
+        while (viewer::holding()) {
             web_backend::refresh();
             if (take_actions())
                 show(frame);
         }
     }
-    int refreshes = pace.release();
+    int refreshes = viewer::release();
     if (refreshes > 0)
         show(frame);
     for (int i = 0; i < refreshes; ++i)
@@ -107,7 +97,7 @@ void pace_poll()
 namespace web_backend {
 
 void refresh() { page_refresh(); }
-int speed() { return pace.speed(); }
+int speed() { return viewer::speed(); }
 double now_ms() { return emscripten_get_now(); }
 
 } // namespace web_backend
@@ -125,6 +115,9 @@ bool open_screen(int width, int height)
     g.height = height;
     g.pixels = nullptr;
     g.stale = false;
+    viewer::backend hooks{};
+    hooks.release_mouse = web_backend::mouse_release; // the page's script does the rest
+    viewer::start("ballsim", hooks);
     web_backend::keys_start();
     web_backend::mouse_start(width, height);
     return true;
@@ -134,7 +127,7 @@ void close_screen()
 {
     if (!g.open)
         return;
-    show(pace.frame());
+    show(viewer::frame());
     web_backend::mouse_stop();
     web_backend::keys_stop();
     g.open = false;
@@ -157,8 +150,8 @@ void fail(int status)
 
 int key_waiting()
 {
-    // The reading of the picture that this poll holds: the recorder's --lab row of the same poll.
-    web_backend::lab_sample(pace.frame() + 1);
+    // The reading of the picture that this poll holds, numbered as the status line numbers it.
+    web_backend::lab_sample(viewer::frame());
     pace_poll();
     web_backend::mouse_poll();
     web_backend::keys().repeat();
@@ -178,7 +171,7 @@ int read_key()
 // sleeps late is not made up for by sleeping less later.
 void pause(unsigned ms)
 {
-    g.owed_ms += pacing::pause_ms(pace.speed(), ms);
+    g.owed_ms += viewer::pause_ms(ms);
     if (g.owed_ms < shortest_sleep)
         return;
     double start = emscripten_get_now();

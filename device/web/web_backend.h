@@ -32,7 +32,6 @@ void audio_start(); // on the first key or click: browsers start sound only then
 
 // lab_web.cpp: the lab readout
 void lab_sample(int64_t frame); // at each keyboard poll, numbered as the recorder numbers it
-void lab_toggle();              // the page's lab button
-void lab_show();                // with each showing of the picture, while the readout is on
+void lab_show();                // with each showing of the picture: shown or hidden as the viewer has it
 
 } // namespace web_backend

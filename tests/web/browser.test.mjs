@@ -218,7 +218,7 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   assert.ok(m.red > 0, 'the split lines are drawn');
 
   // The PNG button saves the screen as it is shown.
-  const png = await download(page, 'png');
+  const png = await download(page, 'picture');
   assert.equal(path.basename(png), `duo2d-0${impact}.png`);
   assert.equal((await compareWithFile(page, png)).differing, 0, 'the saved PNG is the screen');
 
@@ -235,9 +235,9 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   assert.ok(frames >= refreshes * 2.5 && frames <= refreshes * 4 + 8, `${frames} frames in ${refreshes} refreshes at x4`);
 
   // A WebM of the running canvas, started and stopped by its button.
-  await click(page, 'record');
+  await click(page, 'recording');
   await page.waitForTimeout(1000);
-  const webm = readFileSync(await download(page, 'record'));
+  const webm = readFileSync(await download(page, 'recording'));
   assert.ok(webm.length > 1000, `a WebM of ${webm.length} bytes`);
   assert.equal(webm.subarray(0, 4).toString('hex'), '1a45dfa3', 'the file starts as a WebM');
 
@@ -292,12 +292,12 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   const before = await pixels();
   assert.equal(await page.isHidden('#lab'), true);
 
-  // Held at a frame: the readout is the reading of the picture held, the recorder's row
-  // of the poll that holds it (the status line counts the polls answered before it).
+  // Held at a frame: the readout names the status line's frame, the polls answered, and
+  // its figures are the recorder's row of the poll that holds the picture, one after.
   await click(page, 'lab');
   await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout shown');
   let shown = await readout(page);
-  assert.equal(shown.frame, impact + 1);
+  assert.equal(shown.frame, impact);
   sameFigures(shown, labRow(['duo2d'], impact + 1), 'held');
   assert.equal(await pixels(), before, 'the canvas changed when the readout came');
   const m = await compareWithRecorder(page, ['duo2d', '--polls', String(impact)]);
@@ -313,7 +313,7 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
 
   // A step moves it on by one frame.
   await stepTo(page, impact + 1);
-  await waitFor(page, `document.querySelector('#lab-text div').textContent === 'frame ${impact + 2}'`, 'the readout stepped');
+  await waitFor(page, `document.querySelector('#lab-text div').textContent === 'frame ${impact + 1}'`, 'the readout stepped');
   sameFigures(await readout(page), labRow(['duo2d'], impact + 2), 'stepped');
 
   // Running at x4, readout and status line move together, shown at the same refreshes.
@@ -325,7 +325,7 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
       document.getElementById('status').textContent,
       document.querySelector('#lab-text div').textContent,
     ]);
-    assert.equal(Number(/frame (\d+)/.exec(first)[1]), Number(/frame (\d+)/.exec(status)[1]) + 1, `${first} at ${status}`);
+    assert.equal(Number(/frame (\d+)/.exec(first)[1]), Number(/frame (\d+)/.exec(status)[1]), `${first} at ${status}`);
     await page.waitForTimeout(100);
   }
 

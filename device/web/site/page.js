@@ -18,8 +18,10 @@ var ballsimPage = (function () {
   const labText = document.getElementById('lab-text');
   const labChart = document.getElementById('lab-chart');
 
-  // The viewer's actions, as the backend reads them at the program's keyboard polls.
-  const action = { pause: 1, step: 2, slower: 3, faster: 4, normal: 5, release: 6, lab: 7 };
+  // The viewer's actions, made at build time from the list the window's keys are checked
+  // against. The program's viewer reads an action as its place in the list, from 1.
+  const actions = [
+@VIEWER_ACTIONS@  ];
   const queued = [];
 
   let context = null;
@@ -85,38 +87,33 @@ var ballsimPage = (function () {
     map.hidden = !map.hidden;
   }
 
-  const commands = {
-    pause: () => queued.push(action.pause),
-    step: () => queued.push(action.step),
-    slower: () => queued.push(action.slower),
-    faster: () => queued.push(action.faster),
-    normal: () => queued.push(action.normal),
-    release: () => queued.push(action.release),
-    lab: () => queued.push(action.lab),
+  // What the page's script does itself; the others go to the program's viewer.
+  const scripted = {
+    picture: screenshot,
+    recording: toggleRecording,
+    help: toggleKeyMap,
     fullscreen: toggleFullscreen,
-    png: screenshot,
-    record: toggleRecording,
-    keys: toggleKeyMap,
   };
+  const commands = {};
+  actions.forEach((a, i) => {
+    if (a.page === 'viewer') commands[a.name] = () => queued.push(i + 1);
+    else if (a.page === 'script') commands[a.name] = scripted[a.name];
+  });
+
+  // A key of the list, "Ctrl+ArrowRight" or "Alt+KeyP": its modifiers exactly (Shift aside),
+  // then the DOM's key name, or its key code for letters and digits.
+  function matches(spec, e) {
+    const parts = spec.split('+');
+    const key = parts.pop();
+    if (e.ctrlKey !== parts.includes('Ctrl') || e.altKey !== parts.includes('Alt') || e.metaKey) return false;
+    return /^(Key|Digit)/.test(key) ? e.code === key : e.key === key;
+  }
 
   // The page's keys, taken before the program sees them. The browser keeps F1, F5, F11,
   // Ctrl+P, Ctrl+R, Ctrl+W and Ctrl+F5, so their actions have other keys here.
   function pageCommand(e) {
-    const ctrl = e.ctrlKey && !e.altKey && !e.metaKey;
-    const alt = e.altKey && !e.ctrlKey && !e.metaKey;
-    const plain = !e.ctrlKey && !e.altKey && !e.metaKey;
-    if (plain && e.key === 'F2') return 'lab';
-    if (e.key === 'Pause' || (alt && e.code === 'KeyP')) return 'pause';
-    if (ctrl && e.key === 'ArrowRight') return 'step';
-    if (ctrl && e.key === 'F11') return 'slower';
-    if (ctrl && e.key === 'F12') return 'faster';
-    if (ctrl && e.key === '0') return 'normal';
-    if (ctrl && e.key === 'F10') return 'release';
-    if (ctrl && e.key === 'F7') return 'record';
-    if (alt && e.key === 'Enter') return 'fullscreen';
-    if (alt && e.code === 'KeyS') return 'png';
-    if (alt && e.code === 'KeyK') return 'keys';
-    return null;
+    const a = actions.find((a) => commands[a.name] && a.keys.some((spec) => matches(spec, e)));
+    return a ? a.name : null;
   }
 
   window.addEventListener(
@@ -143,7 +140,7 @@ var ballsimPage = (function () {
   document.addEventListener('pointerlockchange', () => {
     if (hint) hint.hidden = !pointerHidden || document.pointerLockElement === canvas || !running;
   });
-  if (new URLSearchParams(location.search).has('paused')) queued.push(action.pause);
+  if (new URLSearchParams(location.search).has('paused')) commands.pause();
   fit();
 
   // The lab readout's colours: the kinetic energy yellow, the momentum light cyan, as the

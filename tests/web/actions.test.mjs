@@ -1,0 +1,37 @@
+// SPDX-License-Identifier: MIT
+// The page's viewer actions against the one list they are made from: every action the
+// list gives the page has a button or a key on every page, every button names an action
+// of the list, and an action the page lacks is marked so in the list.
+// Usage: node actions.test.mjs SITE-DIR ACTIONS-DEF
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+
+const [site, def] = process.argv.slice(2);
+const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
+
+const listed = [...readFileSync(def, 'utf8').matchAll(/^VIEWER_ACTION\((\w+), "[^"]*", "(\w+)", "([^"]*)"\)$/gm)].map(
+  (m) => ({ name: m[1], page: m[2], keys: m[3] ? m[3].split(' ') : [] })
+);
+const script = readFileSync(path.join(site, 'page.js'), 'utf8');
+
+test('the page script holds the list as it stands', () => {
+  assert.ok(listed.length > 10, 'the list was not read');
+  for (const a of listed)
+    assert.ok(script.includes(`{ name: '${a.name}',`) && script.includes(`page: '${a.page}'`), a.name);
+  assert.ok(!script.includes('@VIEWER_ACTIONS@'));
+});
+
+test('each action of the page has a button or a key, and each button an action', () => {
+  const names = new Set(listed.map((a) => a.name));
+  for (const program of programs) {
+    const html = readFileSync(path.join(site, program + '.html'), 'utf8');
+    const buttons = new Set([...html.matchAll(/data-command="(\w+)"/g)].map((m) => m[1]));
+    for (const b of buttons) assert.ok(names.has(b), `${program}: button ${b} is no action of the list`);
+    for (const a of listed) {
+      if (a.page === 'window') continue;
+      assert.ok(buttons.has(a.name) || a.keys.length > 0, `${program}: ${a.name} has neither a button nor a key`);
+    }
+  }
+});
