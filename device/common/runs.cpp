@@ -88,9 +88,11 @@ void restart() { r.plan.restart(); }
 
 void step_back()
 {
-    // Held, it goes back again at each repeat; presses faster than a run add up.
+    // Held, it goes back again at each repeat; presses faster than a run add up. From the
+    // frame the title shows: a pause asked for in the middle of a frame holds the program
+    // at the poll that ends it.
     if (r.plan.unseen() || viewer::paused())
-        r.plan.step_back(input::live().polls());
+        r.plan.step_back(viewer::frame());
 }
 
 void save_session()

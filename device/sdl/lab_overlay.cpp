@@ -186,6 +186,8 @@ overlay::sheet sheet(int, int)
     return s;
 }
 
+const lab_readout::history &readings() { return g.readings; }
+
 void release()
 {
     g.glyphs = {};

@@ -4,6 +4,7 @@
 // drawn as an overlay sheet, never into the program's pages.
 #pragma once
 
+#include "device/common/lab_readout.h"
 #include "device/sdl/overlay.h"
 
 namespace lab_overlay {
@@ -15,5 +16,8 @@ void poll(); // at each keyboard poll before it is answered: the reading of the 
 overlay::sheet sheet(int out_w, int out_h);
 
 void release(); // the sheet and the glyphs are given back; the readings stay
+
+// The readings the readout holds now: those of the frames its charts span.
+const lab_readout::history &readings();
 
 } // namespace lab_overlay

@@ -35,6 +35,8 @@ struct screen {
     bool redraw = false;               // the events want the window composed again
     const uint8_t *page = nullptr;     // the visual page last presented
     bool fresh = false;                // presented, not yet shown
+    void (*pump_hook)() = nullptr;     // the tests' events, put in at each pump
+    bool held = false;                 // the program is held at its keyboard poll
 };
 
 screen g;
@@ -184,6 +186,8 @@ void pump()
     // One look at the display, then the queue drained: each poll would look again.
     SDL_Event event;
     SDL_PumpEvents();
+    if (g.pump_hook)
+        g.pump_hook();
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         switch (event.type) {
         case SDL_QUIT:
@@ -248,6 +252,10 @@ void poll()
         return;
     if (viewer::holding()) {
         show_fresh();
+        struct holding_here {
+            holding_here() { g.held = true; }
+            ~holding_here() { g.held = false; } // also when a restart unwinds the run from here
+        } here;
         while (viewer::holding()) {
             viewer_sdl::tick();
             nap(slice);
@@ -287,6 +295,10 @@ void nap(double seconds)
 
 SDL_Window *window() { return g.window; }
 
+void set_pump_hook(void (*hook)()) { g.pump_hook = hook; }
+
+bool program_held() { return g.held; }
+
 void page_per_point(double *across, double *down)
 {
     *across = *down = 1;
@@ -323,7 +335,7 @@ bool open_screen(int width, int height)
     SDL_SetHint(SDL_HINT_APP_NAME, program_invocation_short_name);
     if (!sdl_backend::start_video())
         return false;
-    g = screen{};
+    g = screen{.pump_hook = g.pump_hook};
     g.width = width;
     g.height = height;
     g.shown_height = width * 3 / 4;

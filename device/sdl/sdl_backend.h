@@ -22,6 +22,10 @@ void page_per_point(double *across, double *down);
 void point_to_page(int wx, int wy, int *px, int *py);
 // The visual page on view now, after a run that showed nothing.
 void show_visual_page();
+// For the tests, which drive a window under SDL's dummy video driver: called at every pump,
+// after the display was looked at and before the events are handled, to put in events.
+void set_pump_hook(void (*hook)());
+bool program_held(); // the program is held at its keyboard poll, paused
 
 // video_sdl.cpp: SDL's video on a display a person can see; false, and one line on
 // standard error saying why, when there is none

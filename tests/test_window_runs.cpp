@@ -1,0 +1,212 @@
+// SPDX-License-Identifier: MIT
+// Whole windowed runs under SDL's dummy video driver, driven by key events put in at the
+// window's event pumps from what the window shows (the frame, the pause), never from the
+// clock: the lab readout and the title after a step back, a restart and a replay's start.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <cstdlib>
+#include <string>
+
+#include "core/reset.h"
+#include "device/common/input_latch.h"
+#include "device/common/lab_readout.h"
+#include "device/common/runs.h"
+#include "device/common/session_file.h"
+#include "device/common/viewer.h"
+#include "device/sdl/lab_overlay.h"
+#include "device/sdl/sdl_backend.h"
+#include "device/sdl/viewer_sdl.h"
+
+namespace duo2d {
+int main();
+}
+
+namespace {
+
+// A script gives up and closes the window after this many pumps (minutes of a window).
+constexpr int pump_limit = 60000;
+
+void key(SDL_Keycode sym, uint16_t mod = 0)
+{
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
+    SDL_PushEvent(&e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    SDL_PushEvent(&e);
+}
+
+void close_window()
+{
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    SDL_PushEvent(&e);
+}
+
+// What the window showed when the script looked.
+struct seen {
+    int64_t title_frame = -1;  // the viewer's count, which the title shows
+    int64_t readout_frame = -1; // the newest reading, as the readout names it
+    int64_t oldest = -1;        // the chart's first frame
+    int readings = 0;
+    std::string line, title;
+};
+
+seen look()
+{
+    seen s;
+    s.title_frame = viewer::frame();
+    const lab_readout::history &h = lab_overlay::readings();
+    s.readings = h.size();
+    if (h.size() > 0) {
+        s.readout_frame = h.newest().frame;
+        s.oldest = h.at(0).frame;
+        s.line = lab_readout::describe(h.newest()).line[0];
+    }
+    if (SDL_Window *w = sdl_backend::window())
+        s.title = SDL_GetWindowTitle(w);
+    return s;
+}
+
+bool held() { return sdl_backend::program_held(); }
+
+class WindowRuns : public ::testing::Test {
+public:
+    static void SetUpTestSuite()
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
+    void SetUp() override
+    {
+        core::reset();
+        viewer_sdl::start("duo2d", "");
+        ASSERT_FALSE(viewer::paused());
+    }
+    void TearDown() override { sdl_backend::set_pump_hook(nullptr); }
+
+    static int run(void (*script)(), const session_file::log *replay = nullptr)
+    {
+        pumps = 0;
+        sdl_backend::set_pump_hook(script);
+        return runs::go("duo2d", duo2d::main, replay, nullptr, runs::backend{sdl_backend::show_visual_page, sdl_backend::pump});
+    }
+    // True once the script has run too long: it fails and ends the program.
+    static bool too_long()
+    {
+        if (++pumps < pump_limit)
+            return false;
+        ADD_FAILURE() << "the script did not reach its end";
+        sdl_backend::set_pump_hook(nullptr);
+        close_window();
+        return true;
+    }
+
+    static int pumps;
+    static int phase;
+    static seen at_pause, after_back, after_restart, at_replay_end;
+};
+
+int WindowRuns::pumps = 0;
+int WindowRuns::phase = 0;
+seen WindowRuns::at_pause, WindowRuns::after_back, WindowRuns::after_restart, WindowRuns::at_replay_end;
+
+// Run to frame 40 or so, pause, show the readout, one frame back, then restart.
+void step_back_then_restart()
+{
+    if (WindowRuns::too_long())
+        return;
+    switch (WindowRuns::phase) {
+    case 0:
+        if (!viewer::paused() && viewer::frame() >= 40) {
+            key(SDLK_PAUSE);
+            WindowRuns::phase = 1;
+        }
+        break;
+    case 1:
+        if (held()) {
+            WindowRuns::at_pause = look();
+            key(SDLK_F2);
+            key(SDLK_LEFT, KMOD_LCTRL);
+            WindowRuns::phase = 2;
+        }
+        break;
+    case 2:
+        if (held() && viewer::frame() == WindowRuns::at_pause.title_frame - 1) {
+            WindowRuns::after_back = look();
+            key(SDLK_r, KMOD_LCTRL);
+            WindowRuns::phase = 3;
+        }
+        break;
+    case 3:
+        // The restart keeps the pause: the new run is held at its first poll.
+        if (held() && viewer::frame() == 0 && lab_overlay::readings().size() == 1) {
+            WindowRuns::after_restart = look();
+            key(SDLK_PAUSE);
+            key(SDLK_ESCAPE);
+            WindowRuns::phase = 4;
+        }
+        break;
+    default: break;
+    }
+}
+
+TEST_F(WindowRuns, TheReadoutShowsTheTitlesFrameAfterAStepBackAndARestart)
+{
+    phase = 0;
+    EXPECT_EQ(run(step_back_then_restart), 0);
+    ASSERT_EQ(phase, 4);
+
+    EXPECT_GE(at_pause.title_frame, 40);
+    EXPECT_EQ(at_pause.readout_frame, at_pause.title_frame);
+    EXPECT_EQ(at_pause.line, "frame " + std::to_string(at_pause.title_frame));
+
+    // The re-run passed through every frame up to the one on view, from the start.
+    int64_t back = at_pause.title_frame - 1;
+    EXPECT_EQ(after_back.readout_frame, back);
+    EXPECT_EQ(after_back.line, "frame " + std::to_string(back));
+    EXPECT_EQ(after_back.oldest, 0);
+    EXPECT_EQ(after_back.readings, back + 1);
+    EXPECT_NE(after_back.title.find("frame " + std::to_string(back) + " "), std::string::npos) << after_back.title;
+    EXPECT_NE(after_back.title.find("paused"), std::string::npos) << after_back.title;
+
+    EXPECT_EQ(after_restart.readout_frame, 0);
+    EXPECT_EQ(after_restart.readings, 1) << "the chart still holds the run before";
+    EXPECT_NE(after_restart.title.find("frame 0 "), std::string::npos) << after_restart.title;
+    viewer::apply(viewer::action::lab); // hidden again for the next test
+}
+
+// A replay of 30 polls: held at its end, with a chart of that run alone.
+void replay_to_end()
+{
+    if (WindowRuns::too_long())
+        return;
+    if (WindowRuns::phase == 0 && held()) {
+        WindowRuns::at_replay_end = look();
+        key(SDLK_PAUSE);
+        key(SDLK_ESCAPE);
+        WindowRuns::phase = 1;
+    }
+}
+
+TEST_F(WindowRuns, AReplayStartsTheChartAgainAndIsHeldAtItsEnd)
+{
+    session_file::log replay;
+    replay.program = "duo2d";
+    replay.time = 7;
+    replay.polls = 30;
+    phase = 0;
+    EXPECT_EQ(run(replay_to_end, &replay), 0);
+    ASSERT_EQ(phase, 1);
+    EXPECT_EQ(at_replay_end.title_frame, 30);
+    EXPECT_EQ(at_replay_end.readout_frame, 30);
+    EXPECT_EQ(at_replay_end.oldest, 0);
+    EXPECT_EQ(at_replay_end.readings, 31);
+    EXPECT_NE(at_replay_end.title.find("end of the session"), std::string::npos) << at_replay_end.title;
+}
+
+} // namespace
