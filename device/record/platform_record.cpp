@@ -40,6 +40,7 @@ struct state {
     images::gif_stream *gif = nullptr;
     int64_t every = 1;
     std::FILE *lab = nullptr;
+    int64_t impacts = 0; // the lab's count at the row before
     int64_t to_next_image = 1;
 };
 
@@ -69,12 +70,14 @@ template <class event> std::vector<event> in_arrival_order(std::vector<event> ev
     return events;
 }
 
-// One row of the lab readout per answered poll, every figure with 17 significant digits.
+// One row of the lab readout per answered poll, every figure with 17 significant digits,
+// and the impacts since the row before (for the first, since the start).
 void lab_row(int64_t poll)
 {
     lab::reading r = lab::read();
-    std::fprintf(s.lab, "%" PRId64 ",%d,%.17g,%.17g,%.17g,%.17g,%.17g\n", poll, r.balls, r.kinetic, r.px, r.py, r.pz,
-                 r.momentum);
+    std::fprintf(s.lab, "%" PRId64 ",%d,%.17g,%.17g,%.17g,%.17g,%.17g,%" PRId64 "\n", poll, r.balls, r.kinetic, r.px,
+                 r.py, r.pz, r.momentum, r.impacts - s.impacts);
+    s.impacts = r.impacts;
 }
 
 // Outside a recorded run (a test drawing straight through the device calls) there is
@@ -104,7 +107,7 @@ void begin(const options &opts, images::gif_stream *gif, std::FILE *lab)
     s.gif = gif;
     s.lab = lab;
     if (lab)
-        std::fputs("frame,balls,kinetic,px,py,pz,momentum\n", lab);
+        std::fputs("frame,balls,kinetic,px,py,pz,momentum,impacts\n", lab);
     s.every = opts.every > 0 ? opts.every : 1;
     s.to_next_image = s.every;
     arrive(1);
