@@ -30,6 +30,7 @@ struct live_runs {
     backend hooks;
     bool running = false; // inside core::run
     bool ending = false;  // the window closed or the screen failed: no run follows
+    output::file *out = nullptr; // where the session goes at the end, if anywhere
     steady::time_point next_look{};
 };
 
@@ -56,6 +57,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
 {
     r.program = program;
     r.hooks = b;
+    r.out = out;
     input::latch &in = input::live();
     if (replay) {
         in.start_replay(*replay);
@@ -79,6 +81,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
     }
     platform::close_screen(); // a run stopped before its closegraph leaves the screen open
     std::fflush(stdout);
+    r.out = nullptr;
     if (out && !write_session(out, program))
         return 2;
     return status;
@@ -128,6 +131,13 @@ void while_unseen()
     r.next_look = now + look_period;
     if (r.hooks.look_at_events)
         r.hooks.look_at_events();
+}
+
+bool write_session_now()
+{
+    output::file *out = r.out;
+    r.out = nullptr; // once only
+    return !out || write_session(out, r.program);
 }
 
 bool end_run(int status)

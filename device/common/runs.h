@@ -82,6 +82,11 @@ bool unseen();
 // While unseen, from the device calls that would wait: the events, when they are due.
 void while_unseen();
 
+// The session so far to the file of go()'s out, at once, where the program ends in a way
+// that cannot unwind (a lost display, from inside the display's library): nothing but
+// files is touched. False when it could not be written; true when there is none to write.
+bool write_session_now();
+
 // The window was closed, or the screen failed with status: a run going ends here
 // (core::stop), and the program with it. False when no run is going.
 bool end_run(int status);

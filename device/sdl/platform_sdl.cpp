@@ -41,6 +41,7 @@ struct screen {
 
 screen g;
 
+
 uint64_t now() { return SDL_GetPerformanceCounter(); }
 
 SDL_Rect window_letterbox()
@@ -226,6 +227,8 @@ void pump()
             break;
         }
     }
+    if (hung_up())
+        window_closed();
     if (!g.window)
         return;
     if (x11_window_gone())
@@ -356,6 +359,7 @@ bool open_screen(int width, int height)
     viewer_sdl::open(g.window, width, height);
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
     measure_display();
+    sdl_backend::take_hangup();
     SDL_StartTextInput();
     SDL_ShowWindow(g.window);
     g.last_shown = now() - window_size_sdl::period();
