@@ -56,7 +56,7 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
         {action::recording, {false, 1, 2, false, false}, "r"},
         {action::save_session, {false, 1, 2, false, false}, "s"},
         {action::restart, {false, 1, 2, false, false}, "R"},
-        {action::help, {false, 1, 2, true, false}, "c"},
+        {action::help, {true, 1, 2, true, false}, "Hc"}, // paused while the list is read
         {action::lab, {false, 1, 2, false, true}, "c"},
         {action::fullscreen, {false, 1, 2, false, false}, "f"},
         {action::release_mouse, {false, 1, 2, false, false}, "m"},

@@ -36,6 +36,8 @@ struct viewer_state {
     pacing::pacer pace;
     int zoom = 1;
     bool help_up = false, lab_up = false;
+    bool paused_before_help = false;
+    enum class escape { none, waiting, read } esc = escape::none; // an Esc let through a pause
     view::title_clock title;
 };
 
@@ -99,7 +101,12 @@ void apply(action a)
     case action::save_session: call(v.hooks.save_session); break;
     case action::restart: call(v.hooks.restart); break;
     case action::help:
+        // The list pauses the run while it is read, and leaves the pause as it found it.
         v.help_up = !v.help_up;
+        if (v.help_up)
+            v.paused_before_help = v.pace.paused();
+        if (v.pace.paused() != (v.help_up || v.paused_before_help))
+            apply(action::pause);
         compose_again();
         break;
     case action::lab:
@@ -109,6 +116,29 @@ void apply(action a)
     case action::fullscreen: call(v.hooks.fullscreen); break;
     case action::release_mouse: call(v.hooks.release_mouse); break;
     }
+}
+
+void escape_while_paused()
+{
+    if (!v.pace.paused())
+        return;
+    apply(action::pause);
+    v.esc = viewer_state::escape::waiting;
+}
+
+void key_read(int code)
+{
+    if (v.esc == viewer_state::escape::waiting && code == 27)
+        v.esc = viewer_state::escape::read;
+}
+
+void poll_begins()
+{
+    if (v.esc != viewer_state::escape::read)
+        return;
+    v.esc = viewer_state::escape::none;
+    if (!v.pace.paused())
+        apply(action::pause);
 }
 
 bool holding() { return v.pace.holding(); }

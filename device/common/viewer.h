@@ -71,6 +71,13 @@ const char *title();
 // A line the title shows for a few seconds: a file saved, or why it could not be.
 void note(const std::string &text);
 
+// Esc pressed while paused, for the program: the run goes on, on view, until the program
+// reads it (the codes ahead of it first), and pauses again at the poll after should the
+// program go on all the same (one that drops keys while busy).
+void escape_while_paused();
+void key_read(int code);    // the program read a code from its keyboard
+void poll_begins();         // at each keyboard poll, before the pause is asked
+
 // The runs' part: the program ran again from its start and is held at frame, the title
 // saying why; or a new run counts its frames from 0.
 void hold_at(int64_t frame, const std::string &why);

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "device/common/input_latch.h"
+#include "device/common/viewer.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 
@@ -167,7 +168,9 @@ int read_key()
         sdl_backend::pump();
         sdl_backend::nap(wait_slice);
     }
-    return in.take();
+    int code = in.take();
+    viewer::key_read(code);
+    return code;
 }
 
 // A key still held gives no more codes: only a new press does.

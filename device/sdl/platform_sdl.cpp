@@ -212,6 +212,8 @@ void pump()
                     viewer::apply(a);
                 break;
             }
+            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat && !input::live().playing())
+                viewer::escape_while_paused();
             key_event(event);
             break;
         }
@@ -253,6 +255,7 @@ void poll()
     runs::at_poll();
     if (!g.window || runs::unseen())
         return;
+    viewer::poll_begins();
     if (viewer::holding()) {
         show_fresh();
         struct holding_here {
