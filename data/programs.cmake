@@ -7,11 +7,14 @@
 
 set(BALLSIM_ID_PREFIX org.ballsim) # reverse-DNS prefix of the desktop ids and the icons
 set(BALLSIM_SUMMARY "Six small physics programs of colliding balls")
+# One paragraph, in the lines of at most 79 columns that the package's control file takes;
+# the manual page and the metainfo join them into one.
 set(BALLSIM_DESCRIPTION
-    "Six small interactive programs simulate collisions between balls and draw them on a \
-16-colour screen: watch how impacts, attraction, damping and a perspective camera behave. \
-Two programs work in the plane, three in space seen from above, and one on a table with \
-cushions, gravity and friction, seen through a camera that the mouse turns.")
+    "Six small interactive programs simulate collisions between balls and draw them
+on a 16-colour screen: watch how impacts, attraction, damping and a perspective
+camera behave. Two programs work in the plane, three in space seen from above,
+and one on a table with cushions, gravity and friction, seen through a camera
+that the mouse turns.")
 # The date of the release that project(VERSION) names, for the metainfo and the manual pages.
 set(BALLSIM_RELEASE_DATE 2026-12-22)
 
