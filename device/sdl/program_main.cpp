@@ -13,8 +13,13 @@
 #include "device/common/message.h"
 #include "device/common/safe_output.h"
 #include "device/common/session_file.h"
+<<<<<<< HEAD
 #include "device/common/runs.h"
 #include "device/sdl/sdl_backend.h"
+=======
+#include "device/common/text_wrap.h"
+#include "device/sdl/session_sdl.h"
+>>>>>>> build
 #include "device/sdl/viewer_sdl.h"
 
 namespace sdl_backend {
@@ -23,11 +28,13 @@ namespace {
 
 enum class request { run, help, version };
 
+constexpr int help_width = 79; // columns: a terminal of 80 keeps its last one free
+
 // A --help or --version that could not be written is not a success.
 int print(const program_entry &program, request what)
 {
     if (what == request::help)
-        std::fputs(program.help, stdout);
+        std::fputs(text_wrap::for_terminal(program.help, help_width).c_str(), stdout);
     else
         std::printf("%s %s\n", program.name, BALLSIM_VERSION);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
