@@ -11,15 +11,11 @@
 
 #include "core/version.h"
 #include "device/common/message.h"
+#include "device/common/runs.h"
 #include "device/common/safe_output.h"
 #include "device/common/session_file.h"
-<<<<<<< HEAD
-#include "device/common/runs.h"
-#include "device/sdl/sdl_backend.h"
-=======
 #include "device/common/text_wrap.h"
-#include "device/sdl/session_sdl.h"
->>>>>>> build
+#include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
 
 namespace sdl_backend {
