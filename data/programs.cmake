@@ -6,6 +6,7 @@
 # NAME_crop     : the part of that picture the icon shows, WxH+X+Y in page pixels
 # NAME_screen   : its screen, WxH pixels; a page shows every screen at 4:3
 # NAME_mouse    : ON when it reads the mouse: its page offers to let the mouse go
+# NAME_hint     : its own keys in the hint the window lays over the picture at the start
 
 set(BALLSIM_ID_PREFIX org.ballsim) # reverse-DNS prefix of the desktop ids and the icons
 set(BALLSIM_SUMMARY "Six small physics programs of colliding balls")
@@ -67,3 +68,4 @@ set(table3d_frame --time 2666 --mouse 2:0:-130 --polls 40)
 set(table3d_crop 400x280+134+56)
 set(table3d_screen 640x350)
 set(table3d_mouse ON)
+set(table3d_hint "mouse turns the camera · space shoots · Ctrl+F10 frees the mouse")

@@ -73,11 +73,14 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
         if (r.ending || !r.plan.stopped())
             break;
         core::reset();
-        if (r.plan.next() == schedule::next_run::live)
+        bool live = r.plan.next() == schedule::next_run::live;
+        if (live)
             in.start_live(clock_reading());
         else
             in.start_again();
         viewer::count_from_start();
+        if (live)
+            viewer::show_hint();
     }
     platform::close_screen(); // a run stopped before its closegraph leaves the screen open
     std::fflush(stdout);

@@ -30,6 +30,8 @@ bool repeats(action a)
 
 namespace {
 
+constexpr int64_t hint_frames = 360; // six seconds at speed 1
+
 struct viewer_state {
     const char *program = "ballsim";
     backend hooks;
@@ -37,6 +39,7 @@ struct viewer_state {
     int zoom = 1;
     bool help_up = false, lab_up = false;
     bool paused_before_help = false;
+    int64_t hint_until = -1; // the frame at which the hint goes down; -1: it is down
     enum class escape { none, waiting, read } esc = escape::none; // an Esc let through a pause
     view::title_clock title;
 };
@@ -143,7 +146,31 @@ void poll_begins()
 
 bool holding() { return v.pace.holding(); }
 
-int release() { return v.pace.release(); }
+int release()
+{
+    int refreshes = v.pace.release();
+    if (v.hint_until >= 0 && v.pace.frame() >= v.hint_until) {
+        v.hint_until = -1;
+        compose_again();
+    }
+    return refreshes;
+}
+
+void show_hint()
+{
+    v.hint_until = v.pace.frame() + hint_frames;
+    compose_again();
+}
+
+bool hint_shown() { return v.hint_until >= 0; }
+
+void key_pressed()
+{
+    if (v.hint_until < 0)
+        return;
+    v.hint_until = -1;
+    compose_again();
+}
 
 const char *title()
 {

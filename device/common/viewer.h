@@ -78,6 +78,12 @@ void escape_while_paused();
 void key_read(int code);    // the program read a code from its keyboard
 void poll_begins();         // at each keyboard poll, before the pause is asked
 
+// The hint over the picture: up for the first frames of the window and of each new run,
+// until a key is pressed or those frames have passed.
+void show_hint();
+bool hint_shown();
+void key_pressed(); // any key, the viewer's or the program's
+
 // The runs' part: the program ran again from its start and is held at frame, the title
 // saying why; or a new run counts its frames from 0.
 void hold_at(int64_t frame, const std::string &why);

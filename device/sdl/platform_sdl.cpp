@@ -17,6 +17,7 @@
 #include "device/common/runs.h"
 #include "device/common/viewer.h"
 #include "device/common/viewer_desk.h"
+#include "device/sdl/hint_overlay.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_keys_sdl.h"
@@ -56,6 +57,7 @@ void shut_down()
     viewer_desk::finish();
     viewer::finish();
     viewer_sdl::close();
+    hint_overlay::release();
     sdl_backend::audio_close();
     if (g.window)
         SDL_StopTextInput();
@@ -206,6 +208,8 @@ void pump()
             break;
         case SDL_KEYDOWN: {
             // The viewer's keys first: the program never sees them.
+            if (!event.key.repeat)
+                viewer::key_pressed();
             viewer::action a;
             if (g.window && viewer_keys_sdl::action_of(event.key.keysym, viewer::help_shown(), &a)) {
                 if (!event.key.repeat || viewer::repeats(a))
@@ -358,8 +362,10 @@ bool open_screen(int width, int height)
     compositor::add_overlay(lab_overlay::sheet);
     sdl_backend::x11_watch(g.window);
     compositor::add_overlay(help_sheet);
+    compositor::add_overlay(hint_overlay::sheet);
     viewer::start(viewer_sdl::program(), viewer_hooks());
     viewer_sdl::open(g.window, width, height);
+    viewer::show_hint();
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
     measure_display();
     sdl_backend::take_hangup();

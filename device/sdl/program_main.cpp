@@ -15,6 +15,7 @@
 #include "device/common/safe_output.h"
 #include "device/common/session_file.h"
 #include "device/common/text_wrap.h"
+#include "device/sdl/hint_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
 
@@ -93,6 +94,7 @@ int program_main(int argc, char **argv, const program_entry &program)
     if (!session_name.empty() && !session.check(&error))
         return refuse(program, error);
     viewer_sdl::start(program.name, program.keys);
+    hint_overlay::start(program.hint);
     return runs::go(program.name, program.main, replay ? &run : nullptr, session_name.empty() ? nullptr : &session,
                     runs::backend{show_visual_page, pump});
 }

@@ -9,6 +9,7 @@ struct program_entry {
     const char *help; // what --help prints before it is wrapped: usage, what it shows, and
                       // its keys, the window's and the options as "KEY<tab>EFFECT" lines
     const char *keys; // what F1 lists in the window: "# HEADING" lines, "KEY<tab>EFFECT" lines
+    const char *hint; // its own keys in the hint over the picture at the start ("" for none)
     int (*main)();    // the program itself
 };
 
