@@ -1,7 +1,8 @@
 // The recorder's pictures: the PNG of the visual page and the GIF of every kth poll,
-// read back with their libraries.
+// read back with their libraries; the four outputs of a run put in place as one set.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,7 +13,9 @@
 
 #include "core/canvas.h"
 #include "core/device.h"
+#include "device/common/safe_output_testing.h"
 #include "device/record/recorder.h"
+#include "tests/scratch_folder.h"
 #include "tests/traced.h"
 
 namespace {
@@ -181,6 +184,45 @@ TEST(RecorderPictures, GifKeepsEveryKthPollAt2Hundredths)
             EXPECT_TRUE(screen == shown_at_poll[poll]) << "every " << every << ", image " << j;
         }
         DGifCloseFile(gif, &error);
+    }
+}
+
+// A rename that fails at any one of a run's four outputs leaves all four as they were,
+// with status 2 and the output named; without one, all four are replaced.
+TEST(RecorderOutputs, PutInPlaceAsOneSet)
+{
+    using output::testing::step;
+    scratch_folder folder("ballsim_recorder_set");
+    ASSERT_FALSE(folder.dir.empty());
+    const char *const names[] = {"trace.txt", "page.png", "run.gif", "lab.csv"};
+    for (int at = -1; at < 4; ++at) { // -1: nothing fails
+        for (const char *name : names)
+            folder.put(name, "old");
+        const std::string faulty = at < 0 ? std::string() : std::string("/") + names[at];
+        output::testing::inject([&](step s, const std::string &target) {
+            return s == step::place && !faulty.empty() && target.ends_with(faulty) ? EIO : 0;
+        });
+        options o;
+        o.trace_file = folder.path(names[0]);
+        o.png_file = folder.path(names[1]);
+        o.gif_file = folder.path(names[2]);
+        o.lab_file = folder.path(names[3]);
+        std::string error;
+        int status = record::run_entry(
+            [] {
+                open_vga();
+                dev::kbhit();
+                return 0;
+            },
+            o, &error);
+        output::testing::inject(nullptr);
+        EXPECT_EQ(status, at < 0 ? 0 : 2) << at << ": " << error;
+        if (at >= 0) {
+            EXPECT_NE(error.find(names[at]), std::string::npos) << error;
+        }
+        for (const char *name : names)
+            EXPECT_EQ(folder.read(name) == "old", at >= 0) << name << ", failing at " << at;
+        EXPECT_EQ(folder.listing(), (std::vector<std::string>{"lab.csv", "page.png", "run.gif", "trace.txt"})) << at;
     }
 }
 

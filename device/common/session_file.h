@@ -25,6 +25,7 @@ struct argument {
     std::string text;
     std::string file{}; // the session file it was read from; empty for the command line
     int line = 0;
+    bool first = false; // the first argument of its session file
 };
 
 // "FILE:LINE: " for an argument read from a file, "" for one from the command line.
@@ -33,9 +34,14 @@ std::string where(const argument &a);
 bool same_line(const argument &a, const argument &b);
 
 // The command line without argv[0], each @FILE replaced by the arguments of FILE:
-// empty lines and lines beginning with # skipped, the others split at spaces. A file
-// that cannot be read, or an @FILE inside a file, is false with a one-line *error.
+// empty lines and lines beginning with # skipped, the others split at spaces, a carriage
+// return ending a line dropped. A file that cannot be read, one that holds no arguments,
+// or an @FILE inside a file, is false with a one-line *error that names the file.
 bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::string *error);
+
+// A word that is no option and no option's value names the program. In a session file only
+// the first argument may: false with a one-line *error for a word anywhere else there.
+bool program_in_place(const argument &a, std::string *error);
 
 // A value is the next word of the same line, and never an option itself.
 bool has_value(const std::vector<argument> &args, size_t option);
@@ -76,7 +82,8 @@ template <class K, class M> void in_poll_order(const log &run, K on_key, M on_mo
 constexpr int64_t default_polls = 100000;
 
 // A session as a window program plays it: the arguments read from session files, which
-// must name this program and hold only --time, --key, --mouse, --polls and --no-mouse.
+// hold only --time, --key, --mouse, --polls and --no-mouse, and where one names a program,
+// name this one.
 // Keys and motion come out in arrival order, those of one poll as they were written.
 // False with a one-line *error that names the file and line of the argument at fault.
 bool read_run(const std::vector<argument> &args, const std::string &program, log *out, std::string *error);

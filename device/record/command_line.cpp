@@ -110,6 +110,8 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
         const argument &a = args[i];
         std::string v;
         if (a.text.size() < 2 || a.text[0] != '-') {
+            if (!session_file::program_in_place(a, error))
+                return false;
             if (program) {
                 *error = session_file::where(a) + "one program only: " + quoted(program->text) + " and " + quoted(a.text);
                 return false;
@@ -138,9 +140,11 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
         return false;
     }
     if (!program) {
+        // A session file that names no program plays one named on the command line.
         for (const argument &a : args)
             if (!a.file.empty()) {
-                *error = session_file::where(a) + "no program before " + quoted(a.text) + ": " + program_list;
+                *error = session_file::where(a) + "no program before " + quoted(a.text) +
+                         ": the file's first argument or the command line names " + program_list;
                 return false;
             }
         *error = std::string("usage: ballsim-record PROGRAM [OPTIONS], PROGRAM ") + program_list +
@@ -207,7 +211,12 @@ const char *help_text()
            "\n"
            "An output file is written under a temporary name in its folder and takes its\n"
            "own only when the run has ended well, so a failed or interrupted run leaves\n"
-           "what was there.\n"
+           "what was there; the files of a run take their names together, or none does.\n"
+           "A SIGKILL, which nothing can catch, a crash or a power loss can leave hidden\n"
+           "files named .NAME.XXXXXXXX beside an output NAME: its temporary, where the\n"
+           "file system has no unnamed temporary files (FAT, for one), and on any file\n"
+           "system when it comes while the outputs take their names, an instant in which\n"
+           "it can also leave some of them new, others old.\n"
            "\n"
            "Trace format:\n"
            "  One line per device call, in the order made, fields separated by one space,\n"
@@ -220,11 +229,14 @@ const char *help_text()
            "Session files:\n"
            "  @FILE reads the arguments of FILE in place of @FILE, then the options after\n"
            "  it, so ballsim-record @run.session --gif run.gif makes a GIF of that run.\n"
-           "  FILE holds an option and its value a line, the program first; empty lines\n"
-           "  and lines beginning with # are skipped, the others are split at spaces,\n"
-           "  with no quoting, and a session file cannot read another. Of an option that\n"
-           "  takes one value, the last given stands: @run.session --polls 500 stops\n"
-           "  that run at 500. A window program writes such files of its runs.\n"
+           "  FILE holds an option and its value a line; its first argument may be the\n"
+           "  program, and one that names none plays the program of the command line:\n"
+           "  ballsim-record duo2d @keys.session. Empty lines and lines beginning with #\n"
+           "  are skipped, the others are split at spaces, with no quoting (a carriage\n"
+           "  return ending a line is dropped), and a session file cannot read another.\n"
+           "  Of an option that takes one value, the last given stands:\n"
+           "  @run.session --polls 500 stops that run at 500. A window program writes\n"
+           "  such files of its runs.\n"
            "\n"
            "Exit status:\n"
            "  0 when the program ended or the poll limit was reached, 255 when the screen\n"

@@ -54,7 +54,9 @@ entry_point find_program(const std::string &name);
 // Runs the program to its end or to the poll limit and writes the outputs.
 // Returns the exit status: 0, or 255 when the screen could not be opened.
 // Outputs that cannot be written, or two that are one file, give 2 before the program
-// starts; a write error gives 2 at the end, and leaves no file in place. *error says why.
+// starts; a write error, or a file that cannot take its name, gives 2 at the end and
+// leaves every output file as it was: the files of a run take their names together.
+// *error says why.
 int run(const options &opts, std::string *error = nullptr);
 
 // run() for any entry point; opts.program is not looked at. Tests run small

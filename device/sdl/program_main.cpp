@@ -64,9 +64,6 @@ int program_main(int argc, char **argv, const program_entry &program)
             std::vector<session_file::argument> read;
             if (!session_file::expand(2, one, &read, &error))
                 return refuse(program, error);
-            if (read.empty())
-                return refuse(program, message::quoted(arg.substr(1)) + ": no program in the session: a session of " +
-                                           program.name + " begins with " + program.name);
             from_files.insert(from_files.begin() + static_cast<long>(before), read.begin(), read.end());
             replay = true;
             continue;

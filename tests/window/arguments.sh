@@ -26,6 +26,10 @@ run() {
 printf 'duo2d\n--time 5\n--key 3:esc\n--polls 9\n' >"$work/good.session"
 printf 'swarm2d\n--time 5\n' >"$work/other.session"
 printf 'duo2d\n--time 5\n--trace out.txt\n' >"$work/bad.session"
+printf '# nothing but this\n\n' >"$work/empty.session"
+printf -- '--time 5\nduo2d\n' >"$work/late.session"
+printf -- '--time 5\n--key 3:esc\n--polls 0000000000000000009\n' >"$work/keys.session"
+printf 'duo2d\r\n--time 5\r\n--polls 9\r\n' >"$work/dos.session"
 
 # ARGS | STATUS | what standard output starts with ("" for nothing) | lines on standard error
 cases=(
@@ -34,6 +38,8 @@ cases=(
     "@$work | 2 |  | 1"
     "@$work/other.session | 2 |  | 1"
     "@$work/bad.session --help | 2 |  | 1"
+    "@$work/empty.session | 2 |  | 1"
+    "@$work/late.session | 2 |  | 1"
     "--session | 2 |  | 1"
     "--session --help | 2 |  | 1"
     "--session $work/none/x.session | 2 |  | 1"
@@ -70,6 +76,18 @@ grep -q -- "--bogus" "$work/err" || fail "the error does not name the argument: 
 
 run duo2d "@$work/bad.session"
 grep -qF "$work/bad.session:3: '--trace'" "$work/err" || fail "the error does not name the file and line: $(cat "$work/err")"
+run duo2d "@$work/empty.session"
+grep -qF "session file '$work/empty.session' holds no arguments" "$work/err" ||
+    fail "a session file of comments alone: $(cat "$work/err")"
+run duo2d "@$work/late.session"
+grep -qF "$work/late.session:2: 'duo2d' is not the file's first argument" "$work/err" ||
+    fail "the program after an option: $(cat "$work/err")"
+# A session that names no program is this program's, and line ends of DOS read as any:
+# both get as far as the screen.
+for name in keys dos; do
+    run duo2d "@$work/$name.session"
+    [ "$status" = 255 ] || fail "duo2d @$name.session without a display: status $status, expected 255: $(cat "$work/err")"
+done
 # A good session gets as far as the screen, which cannot be opened here, and its run is
 # kept as a session all the same.
 run duo2d "@$work/good.session" --session "$work/kept.session"
