@@ -8,16 +8,20 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "core/reset.h"
 #include "device/common/input_latch.h"
 #include "device/common/lab_readout.h"
 #include "device/common/runs.h"
+#include "device/common/save_folder.h"
 #include "device/common/session_file.h"
 #include "device/common/viewer.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
+#include "scratch_folder.h"
 
 namespace duo2d { int main(); }
 namespace swarm2d { int main(); }
@@ -314,6 +318,51 @@ TEST_F(WindowRuns, TheListOfKeysPausesAndEscOnlyHidesIt)
     phase = 0;
     EXPECT_EQ(run(help_pauses), 0);
     EXPECT_EQ(phase, 4);
+}
+
+// At frame 5 the screen and the session are saved; the title names where.
+void save_at_five()
+{
+    if (WindowRuns::too_long())
+        return;
+    if (WindowRuns::phase == 0 && viewer::frame() >= 5) {
+        key(SDLK_F5, KMOD_LCTRL);
+        WindowRuns::phase = 1;
+    } else if (WindowRuns::phase == 1 && look().title.find("saved") != std::string::npos) {
+        WindowRuns::at_pause = look(); // the title with the note of the picture
+        key(SDLK_F6, KMOD_LCTRL);
+        key(SDLK_ESCAPE);
+        WindowRuns::phase = 2;
+    }
+}
+
+TEST_F(WindowRuns, PicturesAndSessionsGoToThePicturesFolderOrToSaveDir)
+{
+    const char *was = std::getenv("HOME");
+    std::string old_home = was ? was : "";
+    scratch_folder home("window_home");
+    home.put("user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Pics\"\n");
+    setenv("HOME", home.path("").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.path("").c_str(), 1);
+    phase = 0;
+    EXPECT_EQ(run(save_at_five), 0);
+    EXPECT_EQ(phase, 2);
+    std::string folder = home.path("") + "/Pics/ballsim";
+    EXPECT_NE(at_pause.title.find("saved " + folder + "/duo2d-0001.png"), std::string::npos) << at_pause.title;
+    struct stat st {};
+    EXPECT_EQ(stat((folder + "/duo2d-0001.png").c_str(), &st), 0);
+    EXPECT_EQ(stat((folder + "/duo2d-0001.session").c_str(), &st), 0);
+
+    scratch_folder chosen("window_save_dir");
+    save_folder::set(chosen.path(""));
+    phase = 0;
+    core::reset();
+    EXPECT_EQ(run(save_at_five), 0);
+    save_folder::set("");
+    EXPECT_EQ(chosen.listing(), (std::vector<std::string>{"duo2d-0001.png", "duo2d-0001.session"}));
+    EXPECT_NE(stat((folder + "/duo2d-0002.png").c_str(), &st), 0) << "saved in the pictures folder too";
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", old_home.c_str(), 1);
 }
 
 } // namespace

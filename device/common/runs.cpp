@@ -59,6 +59,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
     r.hooks = b;
     r.out = out;
     input::latch &in = input::live();
+    viewer::count_from_start();
     if (replay) {
         in.start_replay(*replay);
         r.plan.pause_at(replay->polls);
@@ -101,9 +102,9 @@ void step_back()
         r.plan.step_back(viewer::frame());
 }
 
-void save_session()
+void save_session(const std::string &folder)
 {
-    viewer_files::outcome saved = viewer_files::save_session("", input::live().session(r.program));
+    viewer_files::outcome saved = viewer_files::save_session(folder, input::live().session(r.program));
     viewer::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace output {
 class file;
@@ -71,7 +72,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
 
 void restart();
 void step_back(); // while paused, or while a step back runs
-void save_session(); // a new PROGRAM-NNNN.session in the current folder, named in the title
+void save_session(const std::string &folder); // a new PROGRAM-NNNN.session there, named in the title
 
 // At each keyboard poll before it is answered, and while it is held there: throws
 // core::stop when the run is to end there for another.

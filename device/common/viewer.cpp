@@ -37,7 +37,7 @@ struct viewer_state {
     backend hooks;
     pacing::pacer pace;
     int zoom = 1;
-    bool help_up = false, lab_up = false;
+    bool help_up = false, lab_up = false, muted = false;
     bool paused_before_help = false;
     int64_t hint_until = -1; // the frame at which the hint goes down; -1: it is down
     enum class escape { none, waiting, read } esc = escape::none; // an Esc let through a pause
@@ -118,6 +118,7 @@ void apply(action a)
         break;
     case action::fullscreen: call(v.hooks.fullscreen); break;
     case action::release_mouse: call(v.hooks.release_mouse); break;
+    case action::mute: v.muted = !v.muted; break;
     }
 }
 
@@ -175,7 +176,7 @@ void key_pressed()
 const char *title()
 {
     bool recording = v.hooks.recording_on && v.hooks.recording_on();
-    view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, recording};
+    view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, recording, v.muted};
     return v.title.update(v.program, state, seconds());
 }
 
@@ -189,7 +190,11 @@ void hold_at(int64_t frame, const std::string &why)
     note(why);
 }
 
-void count_from_start() { v.pace.go_to(0); }
+void count_from_start()
+{
+    v.pace.go_to(0);
+    v.esc = viewer_state::escape::none; // an Esc let through is the run's that read it
+}
 
 int64_t frame() { return v.pace.frame(); }
 bool paused() { return v.pace.paused(); }
@@ -198,6 +203,7 @@ int zoom() { return v.zoom; }
 bool help_shown() { return v.help_up; }
 bool lab_shown() { return v.lab_up; }
 double pause_ms(unsigned ms) { return pacing::pause_ms(v.pace.speed(), ms); }
-bool click_heard() { return pacing::click_heard(v.pace.speed()); }
+bool click_heard() { return !v.muted && pacing::click_heard(v.pace.speed()); }
+bool muted() { return v.muted; }
 
 } // namespace viewer

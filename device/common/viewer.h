@@ -95,7 +95,8 @@ int speed();     // as pacing.h names it
 int zoom();      // 1, 2, 4 or 8
 bool help_shown();
 bool lab_shown();
+bool muted();
 double pause_ms(unsigned ms); // a program's pause at the speed
-bool click_heard();
+bool click_heard();           // at the speed, and not muted
 
 } // namespace viewer

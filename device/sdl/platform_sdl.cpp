@@ -229,6 +229,11 @@ void pump()
         case SDL_MOUSEBUTTONDOWN:
             mouse_event(event);
             break;
+        case SDL_MOUSEWHEEL:
+            // The wheel zooms as Ctrl+= and Ctrl+- do, on the pointer.
+            if (int y = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y; g.window && y)
+                viewer::apply(y > 0 ? viewer::action::zoom_in : viewer::action::zoom_out);
+            break;
         default:
             break;
         }

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/version.h"
 #include "device/common/message.h"
 #include "device/common/runs.h"
 #include "device/common/safe_output.h"
+#include "device/common/save_folder.h"
 #include "device/common/session_file.h"
 #include "device/common/text_wrap.h"
 #include "device/sdl/hint_overlay.h"
@@ -54,7 +57,7 @@ int program_main(int argc, char **argv, const program_entry &program)
     request what = request::run;
     std::vector<session_file::argument> from_files;
     bool replay = false;
-    std::string session_name;
+    std::string session_name, save_dir;
     std::string error;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -72,6 +75,16 @@ int program_main(int argc, char **argv, const program_entry &program)
             if (i + 1 == argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0)
                 return refuse(program, "--session needs a file name");
             session_name = argv[++i];
+            continue;
+        }
+        if (arg == "--save-dir" || arg.rfind("--save-dir=", 0) == 0) {
+            bool joined = arg.size() > 10;
+            if (!joined && (i + 1 == argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0))
+                return refuse(program, "--save-dir needs a folder");
+            save_dir = joined ? arg.substr(11) : argv[++i];
+            struct stat st {};
+            if (save_dir.empty() || stat(save_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return refuse(program, "--save-dir " + message::quoted(save_dir) + " is not a folder");
             continue;
         }
         request asked = arg == "--help" ? request::help : arg == "--version" ? request::version : request::run;
@@ -92,6 +105,7 @@ int program_main(int argc, char **argv, const program_entry &program)
         return refuse(program, error);
     viewer_sdl::start(program.name, program.keys);
     hint_overlay::start(program.hint);
+    save_folder::set(save_dir);
     return runs::go(program.name, program.main, replay ? &run : nullptr, session_name.empty() ? nullptr : &session,
                     runs::backend{show_visual_page, pump});
 }
