@@ -45,12 +45,6 @@ screen g;
 
 uint64_t now() { return SDL_GetPerformanceCounter(); }
 
-SDL_Rect window_letterbox()
-{
-    int w = 1, h = 1;
-    SDL_GetWindowSize(g.window, &w, &h);
-    return compositor::letterbox(std::max(w, 1), std::max(h, 1));
-}
 
 void shut_down()
 {
@@ -313,28 +307,6 @@ SDL_Window *window() { return g.window; }
 void set_pump_hook(void (*hook)()) { g.pump_hook = hook; }
 
 bool program_held() { return g.held; }
-
-void page_per_point(double *across, double *down)
-{
-    *across = *down = 1;
-    if (!g.window)
-        return;
-    SDL_Rect box = window_letterbox();
-    *across = static_cast<double>(g.width) / std::max(box.w, 1);
-    *down = static_cast<double>(g.height) / std::max(box.h, 1);
-}
-
-void point_to_page(int wx, int wy, int *px, int *py)
-{
-    *px = *py = 0;
-    if (!g.window)
-        return;
-    SDL_Rect box = window_letterbox();
-    long x = (static_cast<long>(wx) - box.x) * g.width / std::max(box.w, 1);
-    long y = (static_cast<long>(wy) - box.y) * g.height / std::max(box.h, 1);
-    *px = static_cast<int>(std::clamp(x, 0L, static_cast<long>(g.width - 1)));
-    *py = static_cast<int>(std::clamp(y, 0L, static_cast<long>(g.height - 1)));
-}
 
 } // namespace sdl_backend
 

@@ -16,10 +16,6 @@ const uint8_t *page_on_view(); // the page as last composed, null before the fir
 void compose_again();          // the zoom or an overlay changed: the window is composed anew
 void nap(double seconds);     // sleeps at most that long, in one slice
 SDL_Window *window();         // null while the screen is closed
-// Page pixels per window point across and down (the letterbox's scale, inverted).
-void page_per_point(double *across, double *down);
-// A window position in points, as a page pixel, clamped to the page.
-void point_to_page(int wx, int wy, int *px, int *py);
 // The visual page on view now, after a run that showed nothing.
 void show_visual_page();
 // For the tests, which drive a window under SDL's dummy video driver: called at every pump,
