@@ -18,6 +18,7 @@ function(ballsim_program name)
     ballsim_c_string(help "${help}")
     ballsim_overlay_text(keys ${name})
     ballsim_c_string(keys "${keys}")
+    ballsim_c_string(hint "${${name}_hint}")
     file(CONFIGURE OUTPUT ${entry} @ONLY CONTENT [=[
 #include "device/sdl/program_main.h"
 namespace @name@ { int main(); }
@@ -26,6 +27,7 @@ int main(int argc, char **argv)
     return sdl_backend::program_main(argc, argv, {"@name@",
     @help@,
     @keys@,
+    @hint@,
     @name@::main});
 }
 ]=])
@@ -33,9 +35,9 @@ int main(int argc, char **argv)
     target_link_libraries(${name} PRIVATE ${name}_code ballsim_sdl)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   elseif(BALLSIM_WEB)
-    # The page has no command line: the entry only starts the program.
+    # The page has no command line: the entry starts the live input at the page's clock, then the program.
     set(entry ${CMAKE_CURRENT_BINARY_DIR}/entry/${name}_main.cpp)
-    file(CONFIGURE OUTPUT ${entry} CONTENT "namespace ${name} { int main(); }\nint main() { return ${name}::main(); }\n")
+    file(CONFIGURE OUTPUT ${entry} CONTENT "#include <ctime>\n#include \"device/common/input_latch.h\"\nnamespace ${name} { int main(); }\nint main() { input::live().start_live(static_cast<uint32_t>(std::time(nullptr))); return ${name}::main(); }\n")
     add_executable(${name} ${entry})
     target_link_libraries(${name} PRIVATE ${name}_code ballsim_web)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site SUFFIX .js)

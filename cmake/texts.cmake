@@ -1,11 +1,13 @@
 # The texts made from data/programs.cmake and data/keys.txt: each windowed program's
-# --help and the ballsim(7) manual page, so that the two cannot drift apart.
-#   ballsim_help_text(OUT NAME)  : the --help of program NAME
+# --help and the ballsim(7) manual page, so that the two cannot drift apart. None is
+# wrapped here: the program wraps its --help for the terminal and F1's list for the
+# window (device/common/text_wrap), and groff fills the manual page.
+#   ballsim_help_text(OUT NAME)  : the --help of program NAME, before wrapping: a line
+#                                  a paragraph, a key and its effect a "KEY<tab>EFFECT" line
 #   ballsim_overlay_text(OUT NAME) : the keys the window's F1 shows for NAME: a line
 #                                  "# HEADING" opens a section, then "KEY<tab>EFFECT" lines
 #   ballsim_c_string(OUT TEXT)   : TEXT as a C++ string literal
 #   ballsim_roff(OUT TEXT)       : TEXT as a line of a man page
-#   ballsim_wrap(OUT TEXT FIRST INDENT WIDTH) : TEXT in lines of at most WIDTH columns
 #   ballsim_man_keys(OUT WHO)    : the lines of keys.txt that are not a program's own
 #                                  (WHO "window" or "option"), or all program keys
 #                                  (WHO "programs"), as man page paragraphs
@@ -17,8 +19,8 @@ set(BALLSIM_PROGRAMS duo2d swarm2d duo3d swarm3d crowd3d table3d)
 set(_keys_file ${PROJECT_SOURCE_DIR}/data/keys.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_keys_file})
 file(READ ${_keys_file} _keys_text)
-if(_keys_text MATCHES "[;\\]")
-  message(FATAL_ERROR "${_keys_file}: no semicolons and no backslashes, please")
+if(_keys_text MATCHES "[;\\\t]")
+  message(FATAL_ERROR "${_keys_file}: no semicolons, no backslashes and no tabs, please")
 endif()
 string(REPLACE "\n" ";" _keys_lines "${_keys_text}")
 set(BALLSIM_KEY_WHO "")
@@ -61,61 +63,24 @@ function(_ballsim_key_lines out who)
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
-# TEXT in lines of at most WIDTH columns: the first line starts with FIRST, the others
-# with INDENT spaces. Each line ends with a newline.
-function(ballsim_wrap out text first indent width)
-  string(REPEAT " " ${indent} pad)
-  string(REPLACE " " ";" words "${text}")
-  set(result "")
-  set(line "${first}")
-  set(fresh TRUE)
-  foreach(word IN LISTS words)
-    string(LENGTH "${line} ${word}" length)
-    if(fresh)
-      string(APPEND line "${word}")
-      set(fresh FALSE)
-    elseif(length GREATER width)
-      string(APPEND result "${line}\n")
-      set(line "${pad}${word}")
-    else()
-      string(APPEND line " ${word}")
-    endif()
-  endforeach()
-  set(${out} "${result}${line}\n" PARENT_SCOPE)
-endfunction()
-
-# One section of a --help: its heading and the lines of keys.txt for WHO in two columns.
+# One section of a --help: its heading and the lines of keys.txt for WHO.
 function(_ballsim_help_section out heading who)
   _ballsim_key_lines(lines ${who})
-  set(column 0)
-  foreach(i IN LISTS lines)
-    list(GET BALLSIM_KEY_NAME ${i} name)
-    string(LENGTH "${name}" length)
-    if(length GREATER column)
-      set(column ${length})
-    endif()
-  endforeach()
-  math(EXPR indent "${column} + 4")
   set(result "${heading}:\n")
   foreach(i IN LISTS lines)
     list(GET BALLSIM_KEY_NAME ${i} name)
     list(GET BALLSIM_KEY_EFFECT ${i} effect)
-    string(LENGTH "${name}" length)
-    math(EXPR gap "${indent} - 2 - ${length}")
-    string(REPEAT " " ${gap} spaces)
-    ballsim_wrap(entry "${effect}" "  ${name}${spaces}" ${indent} 79)
-    string(APPEND result "${entry}")
+    string(APPEND result "${name}\t${effect}\n")
   endforeach()
   set(${out} "${result}" PARENT_SCOPE)
 endfunction()
 
 function(ballsim_help_text out name)
-  ballsim_wrap(about "${${name}_comment}." "" 0 79)
   _ballsim_help_section(keys "Keys" ${name})
   _ballsim_help_section(window "Window" window)
   string(REPLACE "PROGRAM-" "${name}-" window "${window}")
   _ballsim_help_section(options "Options" option)
-  set(${out} "Usage: ${name} [OPTION]\n${about}\n${keys}\n${window}\n${options}\nThe six programs and their keys: man 7 ballsim\n"
+  set(${out} "Usage: ${name} [OPTION]\n${${name}_comment}.\n\n${keys}\n${window}\n${options}\nThe six programs and their keys: man 7 ballsim\n"
       PARENT_SCOPE)
 endfunction()
 

@@ -4,14 +4,20 @@
 # NAME_keywords : words a menu search finds it by, each ended by ';'
 # NAME_frame    : recorder options that stop at the picture its icon is cut from
 # NAME_crop     : the part of that picture the icon shows, WxH+X+Y in page pixels
+# NAME_screen   : its screen, WxH pixels; a page shows every screen at 4:3
+# NAME_mouse    : ON when it reads the mouse: its page offers to let the mouse go
+# NAME_hint     : its own keys in the hint the window lays over the picture at the start
 
 set(BALLSIM_ID_PREFIX org.ballsim) # reverse-DNS prefix of the desktop ids and the icons
 set(BALLSIM_SUMMARY "Six small physics programs of colliding balls")
+# One paragraph, in the lines of at most 79 columns that the package's control file takes;
+# the manual page and the metainfo join them into one.
 set(BALLSIM_DESCRIPTION
-    "Six small interactive programs simulate collisions between balls and draw them on a \
-16-colour screen: watch how impacts, attraction, damping and a perspective camera behave. \
-Two programs work in the plane, three in space seen from above, and one on a table with \
-cushions, gravity and friction, seen through a camera that the mouse turns.")
+    "Six small interactive programs simulate collisions between balls and draw them
+on a 16-colour screen: watch how impacts, attraction, damping and a perspective
+camera behave. Two programs work in the plane, three in space seen from above,
+and one on a table with cushions, gravity and friction, seen through a camera
+that the mouse turns.")
 # The date of the release that project(VERSION) names, for the metainfo and the manual pages.
 set(BALLSIM_RELEASE_DATE 2026-12-22)
 
@@ -20,33 +26,46 @@ set(duo2d_comment "Two balls in the plane meet once in a perfectly elastic impac
 set(duo2d_keywords "collision;impact;elastic;momentum;velocity;")
 set(duo2d_frame --polls 416)
 set(duo2d_crop 120x120+196+145)
+set(duo2d_screen 640x480)
+set(duo2d_mouse OFF)
 
 set(swarm2d_title "Attracting balls in the plane")
 set(swarm2d_comment "Twenty balls in the plane pull each other together and collide with damped impacts")
 set(swarm2d_keywords "collision;attraction;gravity;damping;swarm;")
 set(swarm2d_frame --time 11 --polls 1500)
 set(swarm2d_crop 220x220+306+39)
+set(swarm2d_screen 640x480)
+set(swarm2d_mouse OFF)
 
 set(duo3d_title "Two balls in space")
 set(duo3d_comment "Two balls in space, seen from above, meet and part")
 set(duo3d_keywords "collision;impact;elastic;space;3D;")
 set(duo3d_frame --polls 410)
 set(duo3d_crop 150x150+93+145)
+set(duo3d_screen 640x480)
+set(duo3d_mouse OFF)
 
 set(swarm3d_title "Attracting balls in space")
 set(swarm3d_comment "Twenty attracting balls in space, seen from above")
 set(swarm3d_keywords "collision;attraction;gravity;swarm;space;3D;")
 set(swarm3d_frame --time 11 --polls 1500)
 set(swarm3d_crop 180x180+137+153)
+set(swarm3d_screen 640x480)
+set(swarm3d_mouse OFF)
 
 set(crowd3d_title "A crowd of balls in space")
 set(crowd3d_comment "Thirty attracting balls in space, seen from above, with their own contact rule")
 set(crowd3d_keywords "collision;attraction;gravity;crowd;space;3D;")
 set(crowd3d_frame --time 11 --polls 1500)
 set(crowd3d_crop 110x110+133+145)
+set(crowd3d_screen 640x480)
+set(crowd3d_mouse OFF)
 
 set(table3d_title "Balls on a table")
 set(table3d_comment "Nine balls on a table with cushions, gravity and friction, seen through an orbiting camera: shoot the white ball along the view")
 set(table3d_keywords "billiards;pool;collision;friction;camera;perspective;")
 set(table3d_frame --time 2666 --mouse 2:0:-130 --polls 40)
 set(table3d_crop 400x280+134+56)
+set(table3d_screen 640x350)
+set(table3d_mouse ON)
+set(table3d_hint "mouse turns the camera · space shoots · Ctrl+F10 frees the mouse")

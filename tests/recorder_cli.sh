@@ -12,7 +12,7 @@ bad_cases=(
     "duo2d --key 5"
     "duo2d --key 0:esc"
     "duo2d --key 1:256"
-    "duo2d --key 1:escape"
+    "duo2d --key 1:escapes"
     "duo2d --mouse 1:2"
     "duo2d --polls -3"
     "duo2d --every 0"
@@ -25,6 +25,27 @@ for args in "${bad_cases[@]}"; do
     # shellcheck disable=SC2086
     run $args
     expect_bad "'$args'"
+done
+
+# Numbers are read by their value, leading zeros and all; one past its range is refused
+# with the range it is past.
+run duo2d --polls 0000000000000000005 --time 000000000000000000000000007 --trace -
+[ "$status" -eq 0 ] || fail "numbers with leading zeros: status $status: $(cat "$work/err")"
+[ "$(grep -c '^kbhit ' "$work/out")" -eq 5 ] || fail "--polls 0000000000000000005 is not 5 polls"
+range_cases=(
+    "--polls 1000000000001|bad --polls '1000000000001': expected a whole number from 0 to 1000000000000"
+    "--polls 99999999999999999999999|expected a whole number from 0 to 1000000000000"
+    "--time 0004294967296|bad --time '0004294967296': expected a whole number from 0 to 4294967295"
+    "--every 0000000000000000000|bad --every '0000000000000000000': expected a whole number from 1 to"
+    "--key 1000000000001:a|expected P:CODE with P from 1 to 1000000000000"
+    "--key 1:0000000000000000000256|CODE is a number 0 to 255"
+    "--mouse 1:1:00000000000000000032768|expected P:DX:DY with P from 1 to 1000000000000 and DX, DY in -32768..32767"
+)
+for entry in "${range_cases[@]}"; do
+    IFS='|' read -r args expected <<<"$entry"
+    # shellcheck disable=SC2086
+    run duo2d $args --gif "$work/range.gif"
+    expect_bad "'$args'" "$expected"
 done
 
 # The trace on standard output; Esc read at the second poll ends the program.

@@ -26,10 +26,19 @@ same_trace "keys added after the file" "$example" "@$session --key 20:enter" \
 same_trace "the program on the command line" '\n  # keys only\n--key 3:a  --key 4:esc\n\n' "duo2d @$session" \
     "duo2d --key 3:97 --key 4:27"
 same_trace "two files" '--polls 40\n' "table3d @$session @$session --mouse 2:5:5" "table3d --polls 40 --mouse 2:5:5"
+same_trace "the program after the file" '--key 3:a\n--polls 30\n' "@$session duo2d" "duo2d --key 3:97 --polls 30"
+same_trace "line ends of DOS" 'swarm2d\r\n--time 7\r\n--key 3:a\r\n\r\n# c\r\n--polls 40\r\n' "@$session" \
+    "swarm2d --time 7 --key 3:a --polls 40"
+same_trace "numbers with leading zeros" 'duo2d\n--polls 0000000000000000005\n--key 00000000000000000000002:00000000027\n' \
+    "@$session" "duo2d --polls 5 --key 2:27"
 
 # Bad sessions: status 2, one line naming the file and the line.
 bad_cases=(
-    "no program|--time 5\n--polls 3\n|:1: no program"
+    "no program|--time 5\n--polls 3\n|:1: no program before '--time': the file's first argument or the command line names one of"
+    "the program after an option|--time 5\nduo2d\n--polls 3\n|:2: 'duo2d' is not the file's first argument"
+    "the program after an option on its line|--polls 3 duo2d\n|:1: 'duo2d' is not the file's first argument"
+    "a number past its range|duo2d\n--polls 0000000000000000001000000000001\n|:2: bad --polls '0000000000000000001000000000001': expected a whole number from 0 to 1000000000000"
+    "a poll past its range|duo2d\n--key 1000000000001:a\n|:2: bad --key '1000000000001:a': expected P:CODE with P from 1 to 1000000000000"
     "an unknown program|pong\n--polls 3\n|:1: unknown program 'pong'"
     "an unknown option|duo2d\n--time 5\n--frob 3\n|:3: unknown option '--frob'"
     "a malformed key|duo2d\n\n# a comment\n--key 1:xyz\n|:4: bad --key '1:xyz'"
@@ -56,6 +65,21 @@ expect_bad "a file ending in an option" "$session:2: --trace needs a file name"
 printf '5\n' >"$session"
 run duo2d --polls "@$session"
 expect_bad "a value from a file" "--polls needs a number"
+
+# A file with nothing in it is named, whether or not the command line names the program.
+printf '# only a comment\r\n\n   \n' >"$session"
+for program in "" duo2d; do
+    # shellcheck disable=SC2086
+    run $program "@$session"
+    expect_bad "a file of comments alone${program:+ after $program}" "session file '$session' holds no arguments"
+done
+: >"$session"
+run "@$session"
+expect_bad "an empty file" "session file '$session' holds no arguments"
+# One program, named once: by the command line or by the file's first argument.
+printf 'duo2d\n--polls 3\n' >"$session"
+run swarm2d "@$session"
+expect_bad "a program on the command line and another in the file" "$session:1: one program only: 'swarm2d' and 'duo2d'"
 
 run "@$work/missing.session"
 expect_bad "a missing file" "cannot read session file '$work/missing.session': No such file or directory"

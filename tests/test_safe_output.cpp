@@ -1,11 +1,15 @@
 // Safe output: a target keeps its bytes until the commit, whatever ends the writing, with
-// unnamed temporaries and with the named ones of filesystems that have none; outputs that
-// are one file; write errors; files that never overwrite; the next free numbered name.
+// unnamed temporaries and with the named ones of filesystems that have none; a set of
+// outputs committed all or nothing, whichever step of the commit fails; outputs that are
+// one file; write errors; files that never overwrite; the next free numbered name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -26,6 +30,7 @@ namespace {
 
 using output::file;
 using output::placing;
+using output::testing::step;
 
 // A fresh folder per test, and per temporary strategy: unnamed (O_TMPFILE) or named.
 class SafeOutput : public testing::TestWithParam<bool>, protected scratch_folder {
@@ -36,7 +41,11 @@ protected:
         ASSERT_FALSE(dir.empty());
         output::testing::unnamed_temporaries(GetParam());
     }
-    void TearDown() override { output::testing::unnamed_temporaries(true); }
+    void TearDown() override
+    {
+        output::testing::unnamed_temporaries(true);
+        output::testing::inject(nullptr);
+    }
 };
 
 INSTANTIATE_TEST_SUITE_P(Temporaries, SafeOutput, testing::Values(true, false),
@@ -154,6 +163,128 @@ TEST_P(SafeOutput, RefusedOutputTouchesNoOther)
         EXPECT_EQ(read("kept.txt"), "precious\n") << name;
         EXPECT_EQ(listing(), (names{"folder", "kept.txt"})) << name;
     }
+}
+
+// ---- a set of outputs committed all or nothing ----
+
+// The four outputs of a recorder run.
+const char *const set_names[] = {"trace.txt", "page.png", "run.gif", "lab.csv"};
+
+struct set_layout {
+    const char *what;
+    bool there[4]; // which outputs have a file before the run
+};
+
+struct fault_kind {
+    const char *what;
+    step at_step;
+    int code;     // the errno the step fails with, 0 for none
+    bool signal;  // a SIGTERM arrives at the step
+    bool all_new; // otherwise all old
+};
+
+// Writes "new N" to the four outputs and commits them as one set, the step of output `at`
+// failing as `kind` says; without hard links, every link of an old file fails as on a
+// filesystem that has none. *fired: whether the step was reached.
+bool commit_set(const scratch_folder &folder, const fault_kind &kind, int at, bool hard_links, bool *fired,
+                std::string *error)
+{
+    const std::string faulty = std::string("/") + set_names[at];
+    *fired = false;
+    output::testing::inject([&](step s, const std::string &target) {
+        if (s == kind.at_step && target.ends_with(faulty) && !*fired) {
+            *fired = true;
+            if (kind.signal)
+                raise(SIGTERM); // held until the whole set is in place
+            return kind.code;
+        }
+        return s == step::keep && !hard_links ? EPERM : 0;
+    });
+    file trace("--trace", folder.path(set_names[0])), png("--png", folder.path(set_names[1])),
+        gif("--gif", folder.path(set_names[2])), lab("--lab", folder.path(set_names[3]));
+    file *all[] = {&trace, &png, &gif, &lab};
+    bool committed = output::open_all(all, error);
+    for (int i = 0; committed && i < 4; ++i)
+        std::fprintf(all[i]->stream(), "new %d", i);
+    committed = committed && output::commit_all(all, error);
+    output::testing::inject(nullptr);
+    return committed;
+}
+
+class SafeOutputSet : public SafeOutput {
+protected:
+    // One case of the table: the four outputs afterwards all old, or all new, and no hidden
+    // name left beside them.
+    void check(const set_layout &layout, bool hard_links, const fault_kind &kind, int at)
+    {
+        const std::string what = std::string(kind.what) + " at " + set_names[at] + ", " + layout.what +
+                                 (hard_links ? "" : ", no hard links");
+        names old_names, new_names;
+        for (int i = 0; i < 4; ++i) {
+            if (layout.there[i]) {
+                put(set_names[i], "old " + std::to_string(i));
+                old_names.push_back(set_names[i]);
+            }
+            new_names.push_back(set_names[i]);
+        }
+        std::sort(old_names.begin(), old_names.end());
+        std::sort(new_names.begin(), new_names.end());
+
+        bool fired = false;
+        std::string error;
+        if (kind.signal) {
+            int status = in_child([&] {
+                std::signal(SIGTERM, SIG_DFL);
+                bool committed = commit_set(*this, kind, at, hard_links, &fired, &error);
+                _exit(!fired ? 3 : committed ? 4 : 5); // the signal ends it before
+            });
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << what << ": status " << status;
+        } else {
+            EXPECT_EQ(commit_set(*this, kind, at, hard_links, &fired, &error), kind.all_new) << what << ": " << error;
+            EXPECT_TRUE(fired) << what;
+        }
+        if (!kind.all_new) {
+            EXPECT_NE(error.find(set_names[at]), std::string::npos) << what << ": " << error;
+            EXPECT_NE(error.find(std::strerror(kind.code)), std::string::npos) << what << ": " << error;
+        }
+        for (int i = 0; i < 4; ++i) {
+            std::string old = layout.there[i] ? "old " + std::to_string(i) : "(missing)";
+            EXPECT_EQ(read(set_names[i]), kind.all_new ? "new " + std::to_string(i) : old) << what;
+        }
+        EXPECT_EQ(listing(), kind.all_new ? new_names : old_names) << what;
+        for (const char *name : set_names)
+            std::remove(path(name).c_str());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, SafeOutputSet, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool> &info) { return info.param ? "unnamed" : "named"; });
+
+TEST_P(SafeOutputSet, WholeOrNotAtAllWhicheverStepFails)
+{
+    static const set_layout layouts[] = {
+        {"all four there", {true, true, true, true}},
+        {"the first and third new", {false, true, false, true}},
+    };
+    static const fault_kind kinds[] = {
+        {"a failed link of the new file under its hidden name", step::stage, ENOSPC, false, false},
+        {"a failed link of the old file under its hidden name", step::keep, EDQUOT, false, false},
+        {"a failed rename of the old file aside", step::aside, EIO, false, false},
+        {"a failed rename", step::place, EIO, false, false},
+        {"a rename refused", step::place, EACCES, false, false},
+        {"a SIGTERM in the middle of the renames", step::place, 0, true, true},
+        {"nothing failing", step::place, 0, false, true},
+    };
+    for (const set_layout &layout : layouts)
+        for (bool hard_links : {true, false})
+            for (const fault_kind &kind : kinds)
+                for (int at = 0; at < 4; ++at) {
+                    // Unnamed temporaries alone are linked in, only an old file is kept, and
+                    // renamed aside only where it cannot be linked.
+                    const bool reached[] = {GetParam(), layout.there[at], layout.there[at] && !hard_links, true};
+                    if (reached[static_cast<int>(kind.at_step)])
+                        check(layout, hard_links, kind, at);
+                }
 }
 
 TEST_P(SafeOutput, WriteErrorOnADeviceIsAnError)

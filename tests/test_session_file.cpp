@@ -2,8 +2,10 @@
 // the writer, read back through the recorder's command line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,12 +40,13 @@ bool expand(const std::vector<std::string> &words, std::vector<argument> *out, s
     return session_file::expand(static_cast<int>(argv.size()), argv.data(), out, error);
 }
 
-// Each argument as "text@line", line 0 for the command line.
+// Each argument as "text@line", line 0 for the command line, "=text@line" for a value
+// written after its option's '='.
 std::string describe(const std::vector<argument> &args)
 {
     std::string s;
     for (const argument &a : args)
-        s += (s.empty() ? "" : " ") + a.text + "@" + std::to_string(a.line);
+        s += (s.empty() ? "" : " ") + std::string(a.attached ? "=" : "") + a.text + "@" + std::to_string(a.line);
     return s;
 }
 
@@ -60,8 +63,14 @@ TEST(SessionFileReader, ArgumentsInPlaceOfTheFileWithTheirLines)
         {"comments and empty lines", "# ballsim 1.1.0 session\n\nduo2d\n  # indented\n   \n--polls 5",
          "before@0 duo2d@3 --polls@6 5@6 after@0"},
         {"spaces around and between", "  --mouse   4:1:-1  \n", "before@0 --mouse@1 4:1:-1@1 after@0"},
-        {"an empty file", "", "before@0 after@0"},
         {"a tab is no separator", "--time\t7\n", "before@0 --time\t7@1 after@0"},
+        {"line ends of DOS", "duo2d\r\n--time 7 \r\n\r\n# ballsim\r\n--polls 5\r",
+         "before@0 duo2d@1 --time@2 7@2 --polls@5 5@5 after@0"},
+        {"a carriage return inside a line stays", "--time 7\r8\r\n", "before@0 --time@1 7\r8@1 after@0"},
+        {"values after '=', split at the first", "--polls=5 --gif=a=b.gif\n--trace= --time 7\n",
+         "before@0 --polls@1 =5@1 --gif@1 =a=b.gif@1 --trace@2 =@2 --time@2 7@2 after@0"},
+        {"words that are not --option=value", "--=5 -h=1 a=b\n",
+         "before@0 --=5@1 -h=1@1 a=b@1 after@0"},
     };
     for (const read_case &c : cases) {
         std::string path = written("read.session", c.text);
@@ -75,6 +84,22 @@ TEST(SessionFileReader, ArgumentsInPlaceOfTheFileWithTheirLines)
     }
 }
 
+TEST(SessionFileReader, CommandLineValuesAfterEquals)
+{
+    std::vector<argument> args;
+    std::string error;
+    ASSERT_TRUE(expand({"duo2d", "--key=5:return", "--gif=--x=y", "--polls=", "--=1", "-h=2", "--no-mouse"}, &args,
+                       &error))
+        << error;
+    EXPECT_EQ(describe(args), "duo2d@0 --key@0 =5:return@0 --gif@0 =--x=y@0 --polls@0 =@0 --=1@0 -h=2@0 --no-mouse@0");
+    // a value after '=' may look like an option; an empty one is a value missing
+    EXPECT_TRUE(session_file::has_value(args, 3));
+    EXPECT_FALSE(session_file::has_value(args, 5));
+    EXPECT_TRUE(session_file::no_value(args, 9, &error));
+    EXPECT_FALSE(session_file::no_value(args, 1, &error));
+    EXPECT_EQ(error, "--key takes no value: '--key=5:return'");
+}
+
 TEST(SessionFileReader, UnreadableFilesAndNestedFilesAreRefused)
 {
     const std::string nested = written("nested.session", "duo2d\n--time 3\n--polls 4 @other.session\n");
@@ -85,6 +110,9 @@ TEST(SessionFileReader, UnreadableFilesAndNestedFilesAreRefused)
         {temp_file("missing.session"), "No such file or directory"},
         {testing::TempDir(), "Is a directory"},
         {nested, ":3: '@other.session': a session file cannot read another"},
+        {written("empty.session", ""), "holds no arguments"},
+        {written("comments.session", "# ballsim 1.1.0 session\n\n   \n  # nothing else\n"), "holds no arguments"},
+        {written("dos.session", "\r\n# ballsim\r\n\r\n"), "holds no arguments"},
     };
     for (const auto &c : cases) {
         std::vector<argument> args;
@@ -92,8 +120,10 @@ TEST(SessionFileReader, UnreadableFilesAndNestedFilesAreRefused)
         EXPECT_FALSE(expand({"@" + c.file}, &args, &error)) << c.file;
         EXPECT_NE(error.find(c.file), std::string::npos) << error;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
-    std::remove(nested.c_str());
+    for (const char *name : {"nested.session", "empty.session", "comments.session", "dos.session"})
+        std::remove(temp_file(name).c_str());
 }
 
 TEST(SessionFileWriter, WritesTheRunInPollOrder)
@@ -155,14 +185,12 @@ TEST(SessionFileWriter, ReadsBackAsTheSameRun)
             << i;
 }
 
-// What a window program makes of a session file: "error" with the message, or the run.
-std::string window_reads(const std::string &path, const std::string &program)
+// A run as one line, keys and motion in arrival order.
+std::string describe_run(session_file::log run)
 {
-    std::vector<argument> args;
-    std::string error;
-    session_file::log run;
-    if (!expand({"@" + path}, &args, &error) || !session_file::read_run(args, program, &run, &error))
-        return "error " + error;
+    auto by_poll = [](const auto &a, const auto &b) { return a.poll < b.poll; };
+    std::stable_sort(run.keys.begin(), run.keys.end(), by_poll);
+    std::stable_sort(run.motion.begin(), run.motion.end(), by_poll);
     std::string s = "time " + std::to_string(run.time) + " polls " + std::to_string(run.polls) +
                     (run.no_mouse ? " no-mouse" : "");
     for (const session_file::key_event &k : run.keys)
@@ -170,6 +198,47 @@ std::string window_reads(const std::string &path, const std::string &program)
     for (const session_file::mouse_event &m : run.motion)
         s += " mouse " + std::to_string(m.poll) + ":" + std::to_string(m.dx) + ":" + std::to_string(m.dy);
     return s;
+}
+
+// What a window program makes of session files: "error" with the message, or the run.
+std::string window_reads(const std::vector<std::string> &paths, const std::string &program)
+{
+    std::vector<std::string> words;
+    for (const std::string &path : paths)
+        words.push_back("@" + path);
+    std::vector<argument> args;
+    std::string error;
+    session_file::log run;
+    if (!expand(words, &args, &error) || !session_file::read_run(args, program, &run, &error))
+        return "error " + error;
+    return describe_run(run);
+}
+
+std::string window_reads(const std::string &path, const std::string &program)
+{
+    return window_reads(std::vector<std::string>{path}, program);
+}
+
+// What the recorder makes of the same files, duo2d on its command line where none of them
+// names a program.
+std::string recorder_reads(const std::vector<std::string> &paths, bool program_named)
+{
+    std::vector<std::string> words{"ballsim-record"};
+    if (!program_named)
+        words.push_back("duo2d");
+    for (const std::string &path : paths)
+        words.push_back("@" + path);
+    std::vector<char *> argv;
+    for (std::string &w : words)
+        argv.push_back(w.data());
+    record::options o;
+    std::string error;
+    if (!record::parse(static_cast<int>(argv.size()), argv.data(), &o, &error))
+        return "error " + error;
+    if (o.program != "duo2d")
+        return "program " + o.program;
+    session_file::log run{o.program, o.time, o.no_mouse, o.keys, o.mouse, o.polls};
+    return describe_run(run);
 }
 
 TEST(SessionFileWindow, TakesOnlyItsOwnProgramAndTheLinesOfARun)
@@ -183,9 +252,38 @@ TEST(SessionFileWindow, TakesOnlyItsOwnProgramAndTheLinesOfARun)
         {"no --polls: the recorder's default", "duo2d\n--no-mouse\n--key 2:a --key 2:B\n",
          "time 0 polls 100000 no-mouse key 2:97 key 2:66"},
         {"a later value stands", "duo2d\n--time 5\n--polls 7\n--time 6\n", "time 6 polls 7"},
-        {"no program", "--time 5\nduo2d\n", ":1: no program before '--time'"},
+        {"no program: this one's", "# keys only\n--time 5\n--key 3:a\n", "time 5 polls 100000 key 3:97"},
+        {"the program after an option", "--time 5\nduo2d\n", ":2: 'duo2d' is not the file's first argument"},
+        {"the program later on its line", "--no-mouse duo2d\n", ":1: 'duo2d' is not the file's first argument"},
         {"another program", "# x\nswarm2d\n--time 5\n", ":2: a session of 'swarm2d': duo2d plays only its own"},
-        {"two programs", "duo2d\nduo2d\n", ":2: one program only"},
+        {"two programs", "duo2d\nduo2d\n", ":2: 'duo2d' is not the file's first argument"},
+        {"leading zeros, read by value",
+         "duo2d\n--polls 0000000000000000005\n--time 000000000000000000004294967295\n"
+         "--key 00000000000000000000003:00000000000000000000027\n"
+         "--mouse 0000000000000000000001:-00000000000000000001:000002\n",
+         "time 4294967295 polls 5 key 3:27 mouse 1:-1:2"},
+        {"polls past the range", "duo2d\n--polls 1000000000001\n",
+         ":2: bad --polls '1000000000001': expected a whole number from 0 to 1000000000000"},
+        {"polls of many digits", "duo2d\n--polls 00099999999999999999999999\n",
+         ":2: bad --polls '00099999999999999999999999': expected a whole number from 0 to 1000000000000"},
+        {"a time past the range", "duo2d\n--time 4294967296\n",
+         ":2: bad --time '4294967296': expected a whole number from 0 to 4294967295"},
+        {"a key's poll past the range", "duo2d\n--key 1000000000001:a\n",
+         ":2: bad --key '1000000000001:a': expected P:CODE with P from 1 to 1000000000000"},
+        {"a motion's poll past the range", "duo2d\n--mouse 10000000000000000000000:1:1\n",
+         ":2: bad --mouse '10000000000000000000000:1:1': expected P:DX:DY with P from 1 to 1000000000000 and DX, DY "
+         "in -32768..32767"},
+        {"a key code of many digits", "duo2d\n--key 1:000000000000000000000256\n",
+         ":2: bad --key '1:000000000000000000000256': CODE"},
+        {"DOS line ends", "duo2d\r\n--time 5\r\n--key 2:esc\r\n--polls 5\r\n", "time 5 polls 5 key 2:27"},
+        {"key names in any case", "duo2d\n--key 1:escape --key 1:ESC --key 2:Return --key 2:enter\n"
+                                  "--key 3:TAB --key 3:backSpace --key 4:space\n",
+         "time 0 polls 100000 key 1:27 key 1:27 key 2:13 key 2:13 key 3:9 key 3:8 key 4:32"},
+        {"a key name misspelt", "duo2d\n--key 1:escp\n", ":2: bad --key '1:escp': CODE is a number"},
+        {"values after '='", "duo2d\n--time=5 --polls=7\n--key=2:return\n--mouse=3:1:-1\n",
+         "time 5 polls 7 key 2:13 mouse 3:1:-1"},
+        {"an empty value after '='", "duo2d\n--polls=\n", ":2: --polls needs a number"},
+        {"a value after '=' for no value", "duo2d\n--no-mouse=1\n", ":2: --no-mouse takes no value: '--no-mouse=1'"},
         {"a recorder output", "duo2d\n--trace out.txt\n", ":2: '--trace' is not for a window"},
         {"an unknown option", "duo2d\n\n--frob 3\n", ":3: '--frob' is not for a window"},
         {"a malformed key", "duo2d\n--key 1:xyz\n", ":2: bad --key '1:xyz'"},
@@ -196,7 +294,7 @@ TEST(SessionFileWindow, TakesOnlyItsOwnProgramAndTheLinesOfARun)
         {"a key cut short", "duo2d\n--key", ":2: --key needs P:CODE"},
         {"a value on the next line", "duo2d\n--mouse\n1:2:3\n", ":2: --mouse needs P:DX:DY"},
         {"a negative time", "duo2d\n--time -1\n", ":2: bad --time '-1'"},
-        {"a stray word", "duo2d\n--polls 5 6\n", ":2: one program only: 'duo2d' and '6'"},
+        {"a stray word", "duo2d\n--polls 5 6\n", ":2: '6' is not the file's first argument"},
     };
     for (const auto &c : cases) {
         const std::string path = written("window.session", c.text);
@@ -209,6 +307,93 @@ TEST(SessionFileWindow, TakesOnlyItsOwnProgramAndTheLinesOfARun)
         EXPECT_EQ(got.rfind("error " + path + c.expected, 0), 0u) << c.what << ": " << got;
         EXPECT_EQ(got.find('\n'), std::string::npos) << c.what << ": more than one line";
     }
+}
+
+// Files that hold only what a window takes: the same run, or the same message, from both.
+TEST(SessionFileBothReaders, ReadFilesOfARunAlike)
+{
+    static const struct {
+        const char *what;
+        std::vector<const char *> files;
+        bool program_named; // by one of the files; otherwise the recorder's command line names it
+        const char *expected; // the run, or the message with the files as F1, F2
+    } cases[] = {
+        {"a window's session", {"# ballsim 1.1.0 session\nduo2d\n--time 17\n--key 412:13\n--key 3:esc\n"
+                                "--mouse 500:3:-2\n--polls 9000\n"},
+         true, "time 17 polls 9000 key 3:27 key 412:13 mouse 500:3:-2"},
+        {"no program", {"--time 5\n--key 2:a\n--key 2:B\n--no-mouse\n"}, false,
+         "time 5 polls 100000 no-mouse key 2:97 key 2:66"},
+        {"the program first in the second file", {"--time 5\n", "duo2d\n--polls 3\n"}, true, "time 5 polls 3"},
+        {"no program in two files, the later value standing", {"--time 5\n--polls 9\n", "--key 1:a --polls 4\n"},
+         false, "time 5 polls 4 key 1:97"},
+        {"one file twice, each naming the program", {"duo2d\n--time 1\n", "duo2d\n--time 1\n"}, true,
+         "error F2:1: one program only: 'duo2d' and 'duo2d'"},
+        {"the program after an option", {"--time 5\nduo2d\n"}, true,
+         "error F1:2: 'duo2d' is not the file's first argument: a session file names its program first, or not "
+         "at all"},
+        {"the program after an option on its line", {"--polls 3 duo2d\n"}, true,
+         "error F1:1: 'duo2d' is not the file's first argument"},
+        {"a stray word", {"--no-mouse 5\n"}, false, "error F1:1: '5' is not the file's first argument"},
+        {"leading zeros", {"--polls 0000000000000000005\n--key 0000000000000000000001:0000000000000000000027\n"}, false,
+         "time 0 polls 5 key 1:27"},
+        {"a number past its range", {"--polls 000000000000000000001000000000001\n"}, false,
+         "error F1:1: bad --polls '000000000000000000001000000000001': expected a whole number from 0 to "
+         "1000000000000"},
+        {"DOS line ends", {"duo2d\r\n--time 5\r\n--polls 5\r\n"}, true, "time 5 polls 5"},
+        {"an empty file", {""}, false, "error session file 'F1' holds no arguments, only empty lines and comments"},
+        {"comments only", {"# ballsim 1.1.0 session\n\n# nothing\n"}, true,
+         "error session file 'F1' holds no arguments"},
+        {"a value on the next line", {"--polls\n5\n"}, false, "error F1:1: --polls needs a number"},
+        {"a key at poll 0", {"duo2d\n--key 0:a\n"}, true, "error F1:2: bad --key '0:a': expected P:CODE with P from 1"},
+        {"key names and values after '='", {"--key=1:Escape\n--key 2:RETURN --key=3:tab --polls=4\n--key 3:backspace\n"},
+         false, "time 0 polls 4 key 1:27 key 2:13 key 3:9 key 3:8"},
+        {"no value for --no-mouse", {"duo2d\n--no-mouse=yes\n"}, true,
+         "error F1:2: --no-mouse takes no value: '--no-mouse=yes'"},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> paths;
+        for (size_t i = 0; i < c.files.size(); ++i)
+            paths.push_back(written("both" + std::to_string(i + 1) + ".session", c.files[i]));
+        auto named = [&](std::string text) {
+            for (size_t i = 0; i < paths.size(); ++i)
+                for (size_t at; (at = text.find(paths[i])) != std::string::npos;)
+                    text.replace(at, paths[i].size(), std::string("F") + static_cast<char>('1' + i));
+            return text;
+        };
+        const std::string window = named(window_reads(paths, "duo2d"));
+        EXPECT_EQ(window.rfind(c.expected, 0), 0u) << c.what << ": " << window;
+        EXPECT_EQ(named(recorder_reads(paths, c.program_named)), window) << c.what;
+        for (const std::string &path : paths)
+            std::remove(path.c_str());
+    }
+}
+
+// Random files of those lines: each read alike, refused or played.
+TEST(SessionFileBothReaders, ReadRandomFilesAlike)
+{
+    static const char *const lines[] = {
+        "duo2d", "--time 5", "--time 00000000000000000000012", "--time -1", "--time 4294967296", "--polls 3",
+        "--polls 0000000000000000005", "--polls", "  --polls   9  ", "--key 2:a", "--key 1:esc --key 1:13",
+        "--key 0:a", "--key 3:0000000000000000000000065", "--mouse 3:1:-1", "--mouse 2:-40000:0", "--no-mouse",
+        "--no-mouse 5", "duo2d --polls 4", "# a comment", "", "   ", "--polls=6", "--polls=", "--key=4:Return",
+        "--no-mouse=1", "--key 1:TAB --key 1:backspace",
+    };
+    std::mt19937 random(20);
+    const std::string path = temp_file("random.session");
+    int played = 0, refused = 0;
+    for (int file = 0; file < 400; ++file) {
+        std::string text;
+        for (int n = static_cast<int>(random() % 6); n > 0; --n)
+            text += std::string(lines[random() % std::size(lines)]) + (random() % 4 ? "\n" : "\r\n");
+        std::ofstream(path) << text;
+        const std::string window = window_reads(path, "duo2d");
+        EXPECT_EQ(recorder_reads({path}, text.find("duo2d") != std::string::npos), window) << text;
+        ++(window.rfind("error ", 0) == 0 ? refused : played);
+    }
+    std::remove(path.c_str());
+    // both ways out are taken often enough for the comparison to mean something
+    EXPECT_GT(played, 40);
+    EXPECT_GT(refused, 40);
 }
 
 } // namespace

@@ -31,11 +31,14 @@ viewer::backend recording_hooks()
 struct state {
     bool paused;
     int speed, zoom;
-    bool help, lab;
+    bool help, lab, muted = false;
     bool operator==(const state &) const = default;
 };
 
-state now() { return {viewer::paused(), viewer::speed(), viewer::zoom(), viewer::help_shown(), viewer::lab_shown()}; }
+state now()
+{
+    return {viewer::paused(), viewer::speed(), viewer::zoom(), viewer::help_shown(), viewer::lab_shown(), viewer::muted()};
+}
 
 TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
 {
@@ -56,10 +59,11 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
         {action::recording, {false, 1, 2, false, false}, "r"},
         {action::save_session, {false, 1, 2, false, false}, "s"},
         {action::restart, {false, 1, 2, false, false}, "R"},
-        {action::help, {false, 1, 2, true, false}, "c"},
+        {action::help, {true, 1, 2, true, false}, "Hc"}, // paused while the list is read
         {action::lab, {false, 1, 2, false, true}, "c"},
         {action::fullscreen, {false, 1, 2, false, false}, "f"},
         {action::release_mouse, {false, 1, 2, false, false}, "m"},
+        {action::mute, {false, 1, 2, false, false, true}, ""},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(viewer::action_count)) << "an action of the list is not in the table";
     viewer::start("duo2d", recording_hooks());
@@ -74,6 +78,8 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
             viewer::apply(action::help);
         if (viewer::lab_shown())
             viewer::apply(action::lab);
+        if (viewer::muted())
+            viewer::apply(action::mute);
         called.clear();
         viewer::apply(c.what);
         const viewer::action_info &info = viewer::about(c.what);

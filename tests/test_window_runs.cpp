@@ -5,22 +5,30 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <vector>
 
 #include "core/reset.h"
 #include "device/common/input_latch.h"
 #include "device/common/lab_readout.h"
 #include "device/common/runs.h"
+#include "device/common/save_folder.h"
 #include "device/common/session_file.h"
 #include "device/common/viewer.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
+#include "scratch_folder.h"
 
-namespace duo2d {
-int main();
-}
+namespace duo2d { int main(); }
+namespace swarm2d { int main(); }
+namespace duo3d { int main(); }
+namespace swarm3d { int main(); }
+namespace crowd3d { int main(); }
+namespace table3d { int main(); }
 
 namespace {
 
@@ -89,11 +97,13 @@ public:
     }
     void TearDown() override { sdl_backend::set_pump_hook(nullptr); }
 
-    static int run(void (*script)(), const session_file::log *replay = nullptr)
+    static int run(void (*script)(), const session_file::log *replay = nullptr, const char *program = "duo2d",
+                   int (*entry)() = duo2d::main)
     {
         pumps = 0;
+        viewer_sdl::start(program, "");
         sdl_backend::set_pump_hook(script);
-        return runs::go("duo2d", duo2d::main, replay, nullptr, runs::backend{sdl_backend::show_visual_page, sdl_backend::pump});
+        return runs::go(program, entry, replay, nullptr, runs::backend{sdl_backend::show_visual_page, sdl_backend::pump});
     }
     // True once the script has run too long: it fails and ends the program.
     static bool too_long()
@@ -207,6 +217,152 @@ TEST_F(WindowRuns, AReplayStartsTheChartAgainAndIsHeldAtItsEnd)
     EXPECT_EQ(at_replay_end.oldest, 0);
     EXPECT_EQ(at_replay_end.readings, 31);
     EXPECT_NE(at_replay_end.title.find("end of the session"), std::string::npos) << at_replay_end.title;
+}
+
+// Pause at frame 20, then Esc: the run goes on until the program reads the Esc and ends.
+void escape_while_paused()
+{
+    if (WindowRuns::too_long())
+        return;
+    if (WindowRuns::phase == 0 && !viewer::paused() && viewer::frame() >= 20) {
+        key(SDLK_PAUSE);
+        WindowRuns::phase = 1;
+    } else if (WindowRuns::phase == 1 && held()) {
+        key(SDLK_ESCAPE);
+        WindowRuns::phase = 2;
+    }
+}
+
+// The last line of the recorder's trace of a session.
+std::string last_traced(const session_file::log &run)
+{
+    std::string file = std::string(BALLSIM_BINARY_DIR) + "/tests/" + run.program + "-esc.session";
+    std::FILE *out = std::fopen(file.c_str(), "w");
+    EXPECT_TRUE(out && session_file::write(out, run));
+    if (out)
+        std::fclose(out);
+    std::string command = std::string(BALLSIM_BINARY_DIR) + "/bin/ballsim-record @" + file + " --trace -";
+    std::FILE *trace = popen(command.c_str(), "r");
+    std::string last, line;
+    char buffer[512];
+    while (trace && std::fgets(buffer, sizeof buffer, trace)) {
+        line = buffer;
+        if (!line.empty())
+            last = line;
+    }
+    EXPECT_EQ(trace ? pclose(trace) : -1, 0);
+    return last;
+}
+
+TEST_F(WindowRuns, EscWhilePausedEndsEachProgramAsItsSessionDoes)
+{
+    static const struct {
+        const char *name;
+        int (*entry)();
+    } programs[] = {{"duo2d", duo2d::main},     {"swarm2d", swarm2d::main}, {"duo3d", duo3d::main},
+                    {"swarm3d", swarm3d::main}, {"crowd3d", crowd3d::main}, {"table3d", table3d::main}};
+    for (const auto &p : programs) {
+        SCOPED_TRACE(p.name);
+        core::reset();
+        phase = 0;
+        EXPECT_EQ(run(escape_while_paused, nullptr, p.name, p.entry), 0);
+        ASSERT_EQ(phase, 2);
+        EXPECT_FALSE(viewer::paused()) << "the run was let go to read the Esc";
+        session_file::log kept = input::live().session(p.name);
+        ASSERT_FALSE(kept.keys.empty());
+        EXPECT_EQ(kept.keys.back().code, 27);
+        // Played by the recorder, the session ends by that Esc: the program closes its
+        // screen itself, before the poll limit would stop it.
+        EXPECT_EQ(last_traced(kept).rfind("closegraph", 0), 0u);
+    }
+}
+
+// F1 pauses while the list is up, Esc then only hides it, and the pause is as it was.
+void help_pauses()
+{
+    if (WindowRuns::too_long())
+        return;
+    switch (WindowRuns::phase) {
+    case 0:
+        if (viewer::frame() >= 10) {
+            key(SDLK_F1);
+            WindowRuns::phase = 1;
+        }
+        break;
+    case 1:
+        if (held()) {
+            EXPECT_TRUE(viewer::help_shown());
+            key(SDLK_ESCAPE);
+            WindowRuns::phase = 2;
+        }
+        break;
+    case 2:
+        if (!viewer::help_shown()) {
+            EXPECT_FALSE(viewer::paused()) << "running before the list, running after it";
+            WindowRuns::at_pause = look();
+            WindowRuns::phase = 3;
+        }
+        break;
+    case 3:
+        if (viewer::frame() > WindowRuns::at_pause.title_frame + 5) {
+            key(SDLK_ESCAPE);
+            WindowRuns::phase = 4;
+        }
+        break;
+    default: break;
+    }
+}
+
+TEST_F(WindowRuns, TheListOfKeysPausesAndEscOnlyHidesIt)
+{
+    phase = 0;
+    EXPECT_EQ(run(help_pauses), 0);
+    EXPECT_EQ(phase, 4);
+}
+
+// At frame 5 the screen and the session are saved; the title names where.
+void save_at_five()
+{
+    if (WindowRuns::too_long())
+        return;
+    if (WindowRuns::phase == 0 && viewer::frame() >= 5) {
+        key(SDLK_F5, KMOD_LCTRL);
+        WindowRuns::phase = 1;
+    } else if (WindowRuns::phase == 1 && look().title.find("saved") != std::string::npos) {
+        WindowRuns::at_pause = look(); // the title with the note of the picture
+        key(SDLK_F6, KMOD_LCTRL);
+        key(SDLK_ESCAPE);
+        WindowRuns::phase = 2;
+    }
+}
+
+TEST_F(WindowRuns, PicturesAndSessionsGoToThePicturesFolderOrToSaveDir)
+{
+    const char *was = std::getenv("HOME");
+    std::string old_home = was ? was : "";
+    scratch_folder home("window_home");
+    home.put("user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Pics\"\n");
+    setenv("HOME", home.path("").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", home.path("").c_str(), 1);
+    phase = 0;
+    EXPECT_EQ(run(save_at_five), 0);
+    EXPECT_EQ(phase, 2);
+    std::string folder = home.path("") + "/Pics/ballsim";
+    EXPECT_NE(at_pause.title.find("saved " + folder + "/duo2d-0001.png"), std::string::npos) << at_pause.title;
+    struct stat st {};
+    EXPECT_EQ(stat((folder + "/duo2d-0001.png").c_str(), &st), 0);
+    EXPECT_EQ(stat((folder + "/duo2d-0001.session").c_str(), &st), 0);
+
+    scratch_folder chosen("window_save_dir");
+    save_folder::set(chosen.path(""));
+    phase = 0;
+    core::reset();
+    EXPECT_EQ(run(save_at_five), 0);
+    save_folder::set("");
+    EXPECT_EQ(chosen.listing(), (std::vector<std::string>{"duo2d-0001.png", "duo2d-0001.session"}));
+    EXPECT_NE(stat((folder + "/duo2d-0002.png").c_str(), &st), 0) << "saved in the pictures folder too";
+    unsetenv("XDG_CONFIG_HOME");
+    setenv("HOME", old_home.c_str(), 1);
 }
 
 } // namespace

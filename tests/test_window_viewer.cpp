@@ -67,6 +67,8 @@ TEST(ViewerKeys, TakenWithTheirModifiersOnly)
         {SDLK_F7, KMOD_LCTRL, int(action::recording)},
         {SDLK_F10, KMOD_LCTRL, int(action::release_mouse)},
         {SDLK_r, KMOD_LCTRL, int(action::restart)},
+        {SDLK_m, KMOD_LCTRL, int(action::mute)}, // not the program's Ctrl+M, which is Enter's code
+        {SDLK_m, 0, program_key},
         {SDLK_r, KMOD_LCTRL | KMOD_LALT, program_key},
         {SDLK_F1, 0, int(action::help)},
         {SDLK_F1, KMOD_LSHIFT, int(action::help)},

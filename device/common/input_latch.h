@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// Input as a program sees it, for the backends that take live input (the window's goes
-// through it). Key presses and mouse motion arrive whenever the backend's events come;
+// Input as a program sees it, for the backends that take live input (the window's and the
+// page's go through it). Key presses and mouse motion arrive whenever the backend's events come;
 // they wait here and join the 16-code key buffer and the mouse driver's motion counters
 // together when a keyboard poll returns, as arriving just before the next poll, the way
 // the recorder's scripted input arrives. The typematic repeats a held key at the start of a poll, once the program has

@@ -30,6 +30,7 @@ struct live_runs {
     backend hooks;
     bool running = false; // inside core::run
     bool ending = false;  // the window closed or the screen failed: no run follows
+    output::file *out = nullptr; // where the session goes at the end, if anywhere
     steady::time_point next_look{};
 };
 
@@ -56,7 +57,9 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
 {
     r.program = program;
     r.hooks = b;
+    r.out = out;
     input::latch &in = input::live();
+    viewer::count_from_start();
     if (replay) {
         in.start_replay(*replay);
         r.plan.pause_at(replay->polls);
@@ -71,14 +74,18 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
         if (r.ending || !r.plan.stopped())
             break;
         core::reset();
-        if (r.plan.next() == schedule::next_run::live)
+        bool live = r.plan.next() == schedule::next_run::live;
+        if (live)
             in.start_live(clock_reading());
         else
             in.start_again();
         viewer::count_from_start();
+        if (live)
+            viewer::show_hint();
     }
     platform::close_screen(); // a run stopped before its closegraph leaves the screen open
     std::fflush(stdout);
+    r.out = nullptr;
     if (out && !write_session(out, program))
         return 2;
     return status;
@@ -95,9 +102,9 @@ void step_back()
         r.plan.step_back(viewer::frame());
 }
 
-void save_session()
+void save_session(const std::string &folder)
 {
-    viewer_files::outcome saved = viewer_files::save_session("", input::live().session(r.program));
+    viewer_files::outcome saved = viewer_files::save_session(folder, input::live().session(r.program));
     viewer::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
@@ -128,6 +135,13 @@ void while_unseen()
     r.next_look = now + look_period;
     if (r.hooks.look_at_events)
         r.hooks.look_at_events();
+}
+
+bool write_session_now()
+{
+    output::file *out = r.out;
+    r.out = nullptr; // once only
+    return !out || write_session(out, r.program);
 }
 
 bool end_run(int status)

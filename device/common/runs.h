@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace output {
 class file;
@@ -71,7 +72,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
 
 void restart();
 void step_back(); // while paused, or while a step back runs
-void save_session(); // a new PROGRAM-NNNN.session in the current folder, named in the title
+void save_session(const std::string &folder); // a new PROGRAM-NNNN.session there, named in the title
 
 // At each keyboard poll before it is answered, and while it is held there: throws
 // core::stop when the run is to end there for another.
@@ -81,6 +82,11 @@ void at_poll();
 bool unseen();
 // While unseen, from the device calls that would wait: the events, when they are due.
 void while_unseen();
+
+// The session so far to the file of go()'s out, at once, where the program ends in a way
+// that cannot unwind (a lost display, from inside the display's library): nothing but
+// files is touched. False when it could not be written; true when there is none to write.
+bool write_session_now();
 
 // The window was closed, or the screen failed with status: a run going ends here
 // (core::stop), and the program with it. False when no run is going.

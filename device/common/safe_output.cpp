@@ -21,17 +21,21 @@ namespace output {
 namespace {
 
 bool unnamed_allowed = true;
+testing::fault injected;
+
+// Whether a step of a commit may make its system call: false with errno where a test
+// fails it instead.
+bool allowed(testing::step s, const std::string &target)
+{
+    int code = injected ? injected(s, target) : 0;
+    errno = code;
+    return code == 0;
+}
 
 std::string folder_of(const std::string &path)
 {
     size_t slash = path.rfind('/');
     return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string base_of(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Follows symbolic links, those that lead nowhere included, to the path a write would reach.
@@ -58,6 +62,7 @@ bool follow_links(std::string *path)
 
 namespace testing {
 void unnamed_temporaries(bool allowed) { unnamed_allowed = allowed; }
+void inject(fault f) { injected = std::move(f); }
 } // namespace testing
 
 file::file(std::string label, std::string name, placing how) : label_(std::move(label)), name_(std::move(name)), how_(how) {}
@@ -99,7 +104,7 @@ bool file::check(std::string *error)
             char folder[PATH_MAX];
             if (!realpath(folder_of(path).c_str(), folder))
                 return fail(error, errno);
-            target_ = std::string(folder) + (folder[1] ? "/" : "") + base_of(path);
+            target_ = std::string(folder) + (folder[1] ? "/" : "") + path.substr(path.rfind('/') + 1); // npos + 1 is 0
             if (access(folder, W_OK | X_OK) != 0 || (exists_ && access(target_.c_str(), W_OK) != 0))
                 return fail(error, errno);
             kind_ = kind::regular;
@@ -133,20 +138,15 @@ bool file::open(std::string *error)
     if (kind_ == kind::device) {
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     } else {
-        std::string folder = folder_of(target_);
-        fd_ = unnamed_allowed ? temporaries::open_unnamed(folder) : -1;
+        fd_ = unnamed_allowed ? temporaries::open_unnamed(folder_of(target_)) : -1;
         if (fd_ < 0) { // a folder that cannot be written fails here again, and says why
             temporaries::signals_held held;
-            for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-                temp_ = temporaries::name_beside(folder, base_of(target_));
-                fd_ = ::open(temp_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-                if (fd_ < 0 && errno != EEXIST)
-                    break;
-            }
+            temp_ = temporaries::on_free_name(target_, [this](const std::string &name) {
+                fd_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                return fd_ >= 0;
+            });
             if (fd_ >= 0)
                 temporaries::track(temp_);
-            else
-                temp_.clear();
         }
         // a replaced file keeps its permissions
         if (fd_ >= 0 && mode_ >= 0 && fchmod(fd_, static_cast<mode_t>(mode_)) != 0) {
@@ -163,40 +163,6 @@ bool file::open(std::string *error)
         return fail(error, code);
     }
     return true;
-}
-
-bool file::place(std::string *error)
-{
-    temporaries::signals_held held;
-    bool replace = how_ == placing::replace;
-    int code = 0;
-    if (!temp_.empty()) {
-        bool ok = replace ? rename(temp_.c_str(), target_.c_str()) == 0 : link(temp_.c_str(), target_.c_str()) == 0;
-        code = errno;
-        if (ok && !replace)
-            unlink(temp_.c_str()); // the link left the temporary as a second name
-        if (ok) {
-            temporaries::untrack(temp_);
-            temp_.clear();
-        }
-        return ok || fail(error, code);
-    }
-    if (!replace)
-        return temporaries::link_unnamed(fd_, target_) || fail(error, errno);
-    // An unnamed file cannot replace another: it is linked in under a temporary name first.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = temporaries::name_beside(folder_of(target_), base_of(target_));
-        if (temporaries::link_unnamed(fd_, temp)) {
-            if (rename(temp.c_str(), target_.c_str()) == 0)
-                return true;
-            code = errno;
-            unlink(temp.c_str());
-            return fail(error, code);
-        }
-        if (errno != EEXIST)
-            break;
-    }
-    return fail(error, errno);
 }
 
 bool file::flush(std::string *error)
@@ -222,11 +188,19 @@ bool file::flush(std::string *error)
 
 bool file::commit(std::string *error)
 {
-    if (!flush(error))
-        return false;
-    if (kind_ == kind::regular && !place(error)) {
-        discard();
-        return false;
+    file *self[] = {this};
+    return commit_all(self, error);
+}
+
+bool file::stage(std::string *error)
+{
+    if (kind_ == kind::regular && temp_.empty()) {
+        // An unnamed file cannot be renamed over another: it takes a hidden name first.
+        temp_ = temporaries::on_free_name(target_, [this](const std::string &name) {
+            return allowed(testing::step::stage, target_) && temporaries::link_unnamed(fd_, name);
+        });
+        if (temp_.empty())
+            return fail(error, errno);
     }
     if (kind_ == kind::standard) {
         stream_ = nullptr;
@@ -238,6 +212,81 @@ bool file::commit(std::string *error)
     int code = errno;
     fd_ = -1;
     return closed == 0 || fail(error, code);
+}
+
+bool file::keep_old(std::string *error)
+{
+    struct stat st {};
+    if (kind_ != kind::regular || how_ != placing::replace || lstat(target_.c_str(), &st) != 0)
+        return true; // nothing there to keep, or nothing that would be replaced
+    kept_ = temporaries::on_free_name(target_, [&](const std::string &name) {
+        if (allowed(testing::step::keep, target_) && link(target_.c_str(), name.c_str()) == 0)
+            return true;
+        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
+            return false;
+        // A filesystem without hard links (or a file with all it may have, or emscripten's
+        // files): the old target is renamed aside just before the new file takes its name,
+        // under a name that is free now.
+        aside_ = true;
+        if (lstat(name.c_str(), &st) == 0)
+            errno = EEXIST;
+        return errno == ENOENT;
+    });
+    if (kept_.empty()) {
+        aside_ = false;
+        return fail(error, errno);
+    }
+    return true;
+}
+
+bool file::put_in_place(std::string *error)
+{
+    if (kind_ != kind::regular)
+        return true;
+    if (aside_ && !kept_.empty()) {
+        if (allowed(testing::step::aside, target_) && rename(target_.c_str(), kept_.c_str()) == 0)
+            moved_ = true;
+        else if (errno == ENOENT)
+            kept_.clear(); // gone since: there is nothing to keep
+        else
+            return fail(error, errno);
+    }
+    bool replace = how_ == placing::replace;
+    if (!allowed(testing::step::place, target_) ||
+        (replace ? rename(temp_.c_str(), target_.c_str()) : link(temp_.c_str(), target_.c_str())) != 0)
+        return fail(error, errno);
+    placed_ = true;
+    if (replace) {
+        temporaries::untrack(temp_);
+        temp_.clear();
+    }
+    return true;
+}
+
+void file::put_back()
+{
+    const bool had_old = !kept_.empty() && (!aside_ || moved_);
+    if (placed_ && !had_old)
+        unlink(target_.c_str()); // the new file where there was none
+    if (had_old && (placed_ || moved_))
+        rename(kept_.c_str(), target_.c_str()); // should this fail, the old bytes stay under kept_
+    else if (had_old)
+        unlink(kept_.c_str()); // a second name of the old target, which never lost its own
+    kept_.clear();
+    placed_ = moved_ = aside_ = false;
+}
+
+void file::settle()
+{
+    if (!kept_.empty())
+        unlink(kept_.c_str());
+    if (placed_ && !temp_.empty()) { // linked in, where the file must not overwrite: a second name
+        unlink(temp_.c_str());
+        temporaries::untrack(temp_);
+        temp_.clear();
+    }
+    kept_.clear();
+    placed_ = moved_ = aside_ = false;
 }
 
 bool file::failed(std::string *error)
@@ -291,15 +340,31 @@ bool open_all(std::span<file *const> files, std::string *error)
 
 bool commit_all(std::span<file *const> files, std::string *error)
 {
+    auto discard_all = [files] {
+        for (file *f : files)
+            f->discard();
+        return false;
+    };
     for (file *f : files)
-        if (!f->flush(error)) {
-            for (file *other : files)
-                other->discard();
-            return false;
-        }
+        if (!f->flush(error))
+            return discard_all();
+    // Held once for the whole set: a signal that arrives now ends the process after the
+    // last rename, or after the last undo, never between two of them.
+    temporaries::signals_held held;
+    bool ok = true;
     for (file *f : files)
-        if (!f->commit(error))
-            return false;
+        ok = ok && f->stage(error);
+    for (file *f : files)
+        ok = ok && f->keep_old(error);
+    for (file *f : files)
+        ok = ok && f->put_in_place(error);
+    if (!ok) {
+        for (file *f : files)
+            f->put_back();
+        return discard_all();
+    }
+    for (file *f : files)
+        f->settle();
     return true;
 }
 

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Output files that are whole or absent. Every output of a run is checked before any is
 // touched; a regular file is written under a temporary in its own folder and takes its
-// name only at commit, so a failed or interrupted run leaves what was there. Standard
-// output, devices and pipes are written directly; a write error there is still an error.
+// name only at commit, so a failed or interrupted run leaves what was there. The regular
+// files of one run are committed as a set: all take their names, or none does. Standard
+// output, devices and pipes are written directly and stand outside the set; a write error
+// there is still an error.
 #pragma once
 
 #include <cstdint>
@@ -41,8 +43,7 @@ public:
     // Writes out what is buffered, to the disk for a regular file. False with *error on
     // any write error so far, and then the output is discarded.
     bool flush(std::string *error);
-    // Flushes and puts a regular file in place; false with *error, and nothing put in
-    // place, where that fails.
+    // Flushes and puts a regular file in place: commit_all of this one file.
     bool commit(std::string *error);
     // Closes without putting anything in place: the target keeps what it had.
     void discard();
@@ -53,7 +54,14 @@ public:
 private:
     enum class kind { unchecked, standard, device, regular };
     bool fail(std::string *error, int code);
-    bool place(std::string *error);
+
+    // The steps of commit_all, each taken by every output of the set before the next.
+    bool stage(std::string *error);    // the new bytes under a hidden name, the stream closed
+    bool keep_old(std::string *error); // the target's old bytes under another hidden name
+    bool put_in_place(std::string *error);
+    void put_back(); // undoes put_in_place and keep_old, as far as they went
+    void settle();   // drops the hidden name of the old bytes once the set is in place
+    friend bool commit_all(std::span<file *const> files, std::string *error);
 
     std::string label_, name_;
     placing how_;
@@ -63,6 +71,10 @@ private:
     int mode_ = -1;        // permissions of the file replaced, -1 for a new file
     std::string target_;   // the resolved path, symbolic links followed
     std::string temp_;     // a named temporary, where the folder takes no unnamed one
+    std::string kept_;     // the old target's hidden name while a set is put in place
+    bool aside_ = false;   // kept by renaming at put_in_place: the filesystem has no hard links
+    bool moved_ = false;   // the old target is under kept_ only
+    bool placed_ = false;  // the new bytes have the target's name
     std::FILE *stream_ = nullptr;
     int fd_ = -1;
     int write_error_ = 0; // errno of the first failed write
@@ -72,8 +84,12 @@ private:
 // Checks every output, refuses two that are one file, then opens them all. On failure
 // none is left open and no target has been touched.
 bool open_all(std::span<file *const> files, std::string *error);
-// Flushes all, then commits each in turn, stopping at the first that fails: a write error
-// on any output discards them all and leaves every target as it was.
+// Flushes all, then puts every regular file in place, or none: each new file takes a
+// hidden name beside its target (an unnamed one is linked in) and each old target another,
+// where any failure undoes them all; then each new file is renamed over its target, and
+// should one rename fail those made are renamed back. The ending signals are held for all
+// of it at once. False with *error naming the output at fault, every output discarded and
+// every target as it was. Only a SIGKILL or a power loss during the renames parts the set.
 bool commit_all(std::span<file *const> files, std::string *error);
 
 // "folder/PROGRAM-NNNN.EXT" numbered one past the highest number found there, from 0001;

@@ -45,6 +45,23 @@ bool read_all(const std::string &path, std::string *text)
     }
 }
 
+// One word, or the two of an "--option=value".
+void push_word(argument word, std::vector<argument> *out)
+{
+    std::string option, value;
+    if (!split_option(word.text, &option, &value)) {
+        out->push_back(std::move(word));
+        return;
+    }
+    argument attached = word;
+    attached.text = std::move(value);
+    attached.first = false;
+    attached.attached = true;
+    word.text = std::move(option);
+    out->push_back(std::move(word));
+    out->push_back(std::move(attached));
+}
+
 bool read_file(const std::string &path, std::vector<argument> *out, std::string *error)
 {
     std::string text;
@@ -53,6 +70,7 @@ bool read_file(const std::string &path, std::vector<argument> *out, std::string 
         return false;
     }
     int line = 0;
+    const size_t before = out->size();
     for (size_t at = 0; at < text.size();) {
         size_t end = text.find('\n', at);
         if (end == std::string::npos)
@@ -60,6 +78,8 @@ bool read_file(const std::string &path, std::vector<argument> *out, std::string 
         std::string_view content(text.data() + at, end - at);
         at = end + 1;
         ++line;
+        if (!content.empty() && content.back() == '\r') // a line ended as DOS ends them
+            content.remove_suffix(1);
         size_t first = content.find_first_not_of(' ');
         if (first == std::string_view::npos || content[first] == '#')
             continue;
@@ -73,25 +93,41 @@ bool read_file(const std::string &path, std::vector<argument> *out, std::string 
                 *error = where(word) + message::quoted(word.text) + ": a session file cannot read another";
                 return false;
             }
-            out->push_back(std::move(word));
+            word.first = out->size() == before;
+            push_word(std::move(word), out);
         }
+    }
+    if (out->size() == before) {
+        *error = "session file " + message::quoted(path) + " holds no arguments, only empty lines and comments";
+        return false;
     }
     return true;
 }
 
-// A whole decimal number in [low, high]; a sign only where negatives are allowed.
+// A whole decimal number in [low, high], read by its value: any number of leading zeros,
+// a sign only where negatives are allowed.
 bool whole_number(const std::string &text, long long low, long long high, long long *out)
 {
-    size_t start = (low < 0 && !text.empty() && text[0] == '-') ? 1 : 0;
-    if (text.size() == start || text.size() - start > 18)
+    const bool negative = low < 0 && !text.empty() && text[0] == '-';
+    const size_t start = negative ? 1 : 0;
+    if (text.size() == start)
         return false;
-    for (size_t i = start; i < text.size(); ++i)
+    // Past the limit the digits still count as digits, but the value stays past it.
+    const unsigned long long limit = negative ? 0ULL - static_cast<unsigned long long>(low)
+                                              : static_cast<unsigned long long>(std::max(high, 0LL));
+    unsigned long long value = 0;
+    for (size_t i = start; i < text.size(); ++i) {
         if (text[i] < '0' || text[i] > '9')
             return false;
-    long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value < low || value > high)
+        if (value <= limit)
+            value = value * 10 + static_cast<unsigned>(text[i] - '0');
+    }
+    if (value > limit)
         return false;
-    *out = value;
+    const long long n = negative ? -static_cast<long long>(value) : static_cast<long long>(value);
+    if (n < low || n > high)
+        return false;
+    *out = n;
     return true;
 }
 
@@ -109,7 +145,8 @@ bool key_code(const std::string &text, uint8_t *out)
     static const struct {
         const char *name;
         uint8_t code;
-    } named[] = {{"esc", 27}, {"enter", 13}, {"space", 32}};
+    } named[] = {{"esc", 27},   {"escape", 27}, {"enter", 13},    {"return", 13},
+                 {"space", 32}, {"tab", 9},     {"backspace", 8}};
     for (const auto &n : named)
         if (same_letters(text, n.name)) {
             *out = n.code;
@@ -146,11 +183,35 @@ template <class event> void in_arrival_order(std::vector<event> *events)
 
 } // namespace
 
+bool split_option(const std::string &word, std::string *option, std::string *value)
+{
+    // "--=x" names no option: it stays one word, an unknown option
+    size_t equals = word.find('=');
+    if (word.compare(0, 2, "--") != 0 || equals == std::string::npos || equals < 3)
+        return false;
+    std::string name = word.substr(0, equals); // word may be *option itself
+    *value = word.substr(equals + 1);
+    *option = std::move(name);
+    return true;
+}
+
 bool has_value(const std::vector<argument> &args, size_t option)
 {
     size_t i = option + 1;
+    if (i < args.size() && args[i].attached)
+        return !args[i].text.empty();
     return i < args.size() && same_line(args[i], args[option]) && !args[i].text.empty() &&
            args[i].text.compare(0, 2, "--") != 0;
+}
+
+bool no_value(const std::vector<argument> &args, size_t option, std::string *error)
+{
+    size_t i = option + 1;
+    if (i == args.size() || !args[i].attached)
+        return true;
+    *error = where(args[option]) + args[option].text + " takes no value: " +
+             message::quoted(args[option].text + "=" + args[i].text);
+    return false;
 }
 
 bool parse_key(const std::string &value, key_event *out, std::string *error)
@@ -158,12 +219,14 @@ bool parse_key(const std::string &value, key_event *out, std::string *error)
     std::vector<std::string> f = fields(value);
     long long poll = 0;
     if (f.size() != 2 || !whole_number(f[0], 1, poll_max, &poll)) {
-        *error = "bad --key " + message::quoted(value) + ": expected P:CODE with P from 1";
+        *error =
+            "bad --key " + message::quoted(value) + ": expected P:CODE with P from 1 to " + std::to_string(poll_max);
         return false;
     }
     uint8_t code = 0;
     if (!key_code(f[1], &code)) {
-        *error = "bad --key " + message::quoted(value) + ": CODE is a number 0 to 255, esc, enter, space or a letter";
+        *error = "bad --key " + message::quoted(value) +
+                 ": CODE is a number 0 to 255, esc, escape, enter, return, space, tab, backspace or a letter";
         return false;
     }
     *out = {static_cast<int64_t>(poll), code};
@@ -177,7 +240,7 @@ bool parse_mouse(const std::string &value, mouse_event *out, std::string *error)
     if (f.size() != 3 || !whole_number(f[0], 1, poll_max, &poll) || !whole_number(f[1], -32768, 32767, &dx) ||
         !whole_number(f[2], -32768, 32767, &dy)) {
         *error = "bad --mouse " + message::quoted(value) +
-                 ": expected P:DX:DY with P from 1 and DX, DY in -32768..32767";
+                 ": expected P:DX:DY with P from 1 to " + std::to_string(poll_max) + " and DX, DY in -32768..32767";
         return false;
     }
     *out = {static_cast<int64_t>(poll), static_cast<int>(dx), static_cast<int>(dy)};
@@ -203,6 +266,8 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
     for (size_t i = 0; i < args.size(); ++i) {
         const argument &a = args[i];
         if (a.text.size() < 2 || a.text[0] != '-') {
+            if (!program_in_place(a, error))
+                return false;
             if (named) {
                 *error = where(a) + "one program only: " + message::quoted(named->text) + " and " +
                          message::quoted(a.text);
@@ -216,12 +281,9 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
             named = &a;
             continue;
         }
-        if (!named) {
-            *error = where(a) + "no program before " + message::quoted(a.text) + ": a session of " + program +
-                     " begins with " + program;
-            return false;
-        }
         if (a.text == "--no-mouse") {
+            if (!no_value(args, i, error))
+                return false;
             out->no_mouse = true;
             continue;
         }
@@ -259,13 +321,18 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
             return false;
         }
     }
-    if (!named) {
-        *error = "no program in the session: a session of " + program + " begins with " + program;
-        return false;
-    }
     in_arrival_order(&out->keys);
     in_arrival_order(&out->motion);
     return true;
+}
+
+bool program_in_place(const argument &a, std::string *error)
+{
+    if (a.file.empty() || a.first)
+        return true;
+    *error = where(a) + message::quoted(a.text) + " is not the file's first argument: a session file names its "
+                                                   "program first, or not at all";
+    return false;
 }
 
 std::string where(const argument &a)
@@ -281,7 +348,7 @@ bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.empty() || arg[0] != '@')
-            out->push_back({arg});
+            push_word({arg}, out);
         else if (!read_file(arg.substr(1), out, error))
             return false;
     }

@@ -112,8 +112,10 @@ void untrack(const std::string &path)
         }
 }
 
-std::string name_beside(const std::string &folder, const std::string &base)
+std::string name_beside(const std::string &path)
 {
+    size_t slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
     static unsigned counter = 0;
     timespec now{};
     clock_gettime(CLOCK_MONOTONIC, &now);
@@ -121,7 +123,7 @@ std::string name_beside(const std::string &folder, const std::string &base)
                         (++counter * 2654435761UL);
     char suffix[24];
     std::snprintf(suffix, sizeof suffix, ".%08lx", mix & 0xFFFFFFFFUL);
-    return folder + "/." + base + suffix;
+    return folder + "/." + path.substr(slash + 1) + suffix; // npos + 1 is 0: all of path
 }
 
 int open_unnamed(const std::string &folder)

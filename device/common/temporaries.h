@@ -3,6 +3,7 @@
 // unnamed ones linked in under a name, and a stream that remembers why a write failed.
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -28,8 +29,22 @@ private:
 void track(const std::string &path);
 void untrack(const std::string &path);
 
-// A hidden name beside base in folder, different at each call.
-std::string name_beside(const std::string &folder, const std::string &base);
+// A hidden name in the folder of path, made from its last part, different at each call.
+std::string name_beside(const std::string &path);
+
+// Calls make with fresh hidden names beside path for as long as it fails with EEXIST: the
+// name it took, or empty with errno where it failed otherwise.
+template <class maker> std::string on_free_name(const std::string &path, maker make)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = name_beside(path);
+        if (make(name))
+            return name;
+        if (errno != EEXIST)
+            return {};
+    }
+    return {};
+}
 
 // An unnamed temporary in folder, -1 where the filesystem or the system has none that
 // could later be linked in.

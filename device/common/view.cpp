@@ -67,6 +67,8 @@ void title_text(char *out, int size, const char *program, const view_state &stat
     }
     if (state.recording)
         append(out, size, &used, " \u2014 recording");
+    if (state.muted)
+        append(out, size, &used, " \u2014 muted");
     if (note && *note) {
         append(out, size, &used, " \u2014 ");
         append(out, size, &used, note);

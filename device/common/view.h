@@ -14,10 +14,11 @@ struct view_state {
     int speed = 0;     // as pacing.h names it
     int zoom = 1;
     bool recording = false;
+    bool muted = false;
     bool operator==(const view_state &) const = default;
 };
 
-// "duo2d — frame 120 — F1: keys", then " — paused", " — x4", " — zoom 2x", " — recording"
+// "duo2d — frame 120 — F1: keys", then " — paused", " — x4", " — zoom 2x", " — recording", " — muted"
 // and the note, as far as each applies; cut to fit size bytes, always terminated.
 void title_text(char *out, int size, const char *program, const view_state &state, const char *note);
 

@@ -30,12 +30,17 @@ bool repeats(action a)
 
 namespace {
 
+constexpr int64_t hint_frames = 360; // six seconds at speed 1
+
 struct viewer_state {
     const char *program = "ballsim";
     backend hooks;
     pacing::pacer pace;
     int zoom = 1;
-    bool help_up = false, lab_up = false;
+    bool help_up = false, lab_up = false, muted = false;
+    bool paused_before_help = false;
+    int64_t hint_until = -1; // the frame at which the hint goes down; -1: it is down
+    enum class escape { none, waiting, read } esc = escape::none; // an Esc let through a pause
     view::title_clock title;
 };
 
@@ -99,7 +104,12 @@ void apply(action a)
     case action::save_session: call(v.hooks.save_session); break;
     case action::restart: call(v.hooks.restart); break;
     case action::help:
+        // The list pauses the run while it is read, and leaves the pause as it found it.
         v.help_up = !v.help_up;
+        if (v.help_up)
+            v.paused_before_help = v.pace.paused();
+        if (v.pace.paused() != (v.help_up || v.paused_before_help))
+            apply(action::pause);
         compose_again();
         break;
     case action::lab:
@@ -108,17 +118,65 @@ void apply(action a)
         break;
     case action::fullscreen: call(v.hooks.fullscreen); break;
     case action::release_mouse: call(v.hooks.release_mouse); break;
+    case action::mute: v.muted = !v.muted; break;
     }
+}
+
+void escape_while_paused()
+{
+    if (!v.pace.paused())
+        return;
+    apply(action::pause);
+    v.esc = viewer_state::escape::waiting;
+}
+
+void key_read(int code)
+{
+    if (v.esc == viewer_state::escape::waiting && code == 27)
+        v.esc = viewer_state::escape::read;
+}
+
+void poll_begins()
+{
+    if (v.esc != viewer_state::escape::read)
+        return;
+    v.esc = viewer_state::escape::none;
+    if (!v.pace.paused())
+        apply(action::pause);
 }
 
 bool holding() { return v.pace.holding(); }
 
-int release() { return v.pace.release(); }
+int release()
+{
+    int refreshes = v.pace.release();
+    if (v.hint_until >= 0 && v.pace.frame() >= v.hint_until) {
+        v.hint_until = -1;
+        compose_again();
+    }
+    return refreshes;
+}
+
+void show_hint()
+{
+    v.hint_until = v.pace.frame() + hint_frames;
+    compose_again();
+}
+
+bool hint_shown() { return v.hint_until >= 0; }
+
+void key_pressed()
+{
+    if (v.hint_until < 0)
+        return;
+    v.hint_until = -1;
+    compose_again();
+}
 
 const char *title()
 {
     bool recording = v.hooks.recording_on && v.hooks.recording_on();
-    view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, recording};
+    view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, recording, v.muted};
     return v.title.update(v.program, state, seconds());
 }
 
@@ -132,7 +190,11 @@ void hold_at(int64_t frame, const std::string &why)
     note(why);
 }
 
-void count_from_start() { v.pace.go_to(0); }
+void count_from_start()
+{
+    v.pace.go_to(0);
+    v.esc = viewer_state::escape::none; // an Esc let through is the run's that read it
+}
 
 int64_t frame() { return v.pace.frame(); }
 bool paused() { return v.pace.paused(); }
@@ -141,6 +203,7 @@ int zoom() { return v.zoom; }
 bool help_shown() { return v.help_up; }
 bool lab_shown() { return v.lab_up; }
 double pause_ms(unsigned ms) { return pacing::pause_ms(v.pace.speed(), ms); }
-bool click_heard() { return pacing::click_heard(v.pace.speed()); }
+bool click_heard() { return !v.muted && pacing::click_heard(v.pace.speed()); }
+bool muted() { return v.muted; }
 
 } // namespace viewer

@@ -71,6 +71,19 @@ const char *title();
 // A line the title shows for a few seconds: a file saved, or why it could not be.
 void note(const std::string &text);
 
+// Esc pressed while paused, for the program: the run goes on, on view, until the program
+// reads it (the codes ahead of it first), and pauses again at the poll after should the
+// program go on all the same (one that drops keys while busy).
+void escape_while_paused();
+void key_read(int code);    // the program read a code from its keyboard
+void poll_begins();         // at each keyboard poll, before the pause is asked
+
+// The hint over the picture: up for the first frames of the window and of each new run,
+// until a key is pressed or those frames have passed.
+void show_hint();
+bool hint_shown();
+void key_pressed(); // any key, the viewer's or the program's
+
 // The runs' part: the program ran again from its start and is held at frame, the title
 // saying why; or a new run counts its frames from 0.
 void hold_at(int64_t frame, const std::string &why);
@@ -82,7 +95,8 @@ int speed();     // as pacing.h names it
 int zoom();      // 1, 2, 4 or 8
 bool help_shown();
 bool lab_shown();
+bool muted();
 double pause_ms(unsigned ms); // a program's pause at the speed
-bool click_heard();
+bool click_heard();           // at the speed, and not muted
 
 } // namespace viewer

@@ -7,6 +7,7 @@
 
 #include "core/canvas.h"
 #include "device/common/runs.h"
+#include "device/common/save_folder.h"
 #include "device/common/viewer_files.h"
 
 namespace viewer_desk {
@@ -30,14 +31,27 @@ double seconds()
 
 const uint8_t *on_view() { return d.page_on_view ? d.page_on_view() : nullptr; }
 
+// The folder to save in, or false with the reason in the title.
+bool folder(std::string *out)
+{
+    std::string error;
+    if (save_folder::ready(out, &error))
+        return true;
+    viewer::note(error);
+    return false;
+}
+
 void picture()
 {
     const uint8_t *page = on_view();
+    std::string in;
     if (!page) {
         viewer::note("nothing on view to save yet");
         return;
     }
-    viewer_files::outcome saved = viewer_files::save_png("", d.program, page, d.width, d.height);
+    if (!folder(&in))
+        return;
+    viewer_files::outcome saved = viewer_files::save_png(in, d.program, page, d.width, d.height);
     viewer::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
@@ -61,16 +75,26 @@ void recording()
         stop_recording();
         return;
     }
-    viewer_files::outcome started = gif.start("", d.program);
+    std::string in;
+    if (!folder(&in))
+        return;
+    viewer_files::outcome started = gif.start(in, d.program);
     if (!started.ok) {
         viewer::note(started.text);
         return;
     }
     gif.hold(viewer::paused(), seconds());
-    viewer::note("recording " + started.text);
+    viewer::note("to " + started.text); // the title says "recording" already
 }
 
 bool recording_on() { return gif.recording(); }
+
+void save_session()
+{
+    std::string in;
+    if (folder(&in))
+        runs::save_session(in);
+}
 
 void paused(bool held) { gif.hold(held, seconds()); }
 
@@ -85,7 +109,7 @@ viewer::backend hooks(const char *program, int width, int height, const uint8_t 
     b.recording = recording;
     b.recording_on = recording_on;
     b.paused = paused;
-    b.save_session = runs::save_session;
+    b.save_session = save_session;
     b.restart = runs::restart;
     b.step_back = runs::step_back;
     return b;

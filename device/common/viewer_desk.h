@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The viewer's files and runs as the window has them: the screen as a PNG, the GIF
-// recording of what is shown, the session saved, a restart and a step back, all in the
-// current folder and through device/common's runs, as hooks for viewer::backend.
+// recording of what is shown, the session saved (all in save_folder.h's folder), a restart
+// and a step back through device/common's runs, as hooks for viewer::backend.
 #pragma once
 
 #include <cstdint>

@@ -39,12 +39,14 @@ bool parse_number(const std::string &option, const std::string &text, options *o
     long long n = 0;
     if (!session_file::parse_number(option, text, low, high, &n, error))
         return false;
-    if (option == "--time")
+    if (option == "--time") {
         out->time = static_cast<uint32_t>(n);
-    else if (option == "--polls")
+    } else if (option == "--polls") {
         out->polls = static_cast<int64_t>(n);
-    else
+        out->polls_given = true;
+    } else {
         out->every = static_cast<int64_t>(n);
+    }
     return true;
 }
 
@@ -92,12 +94,15 @@ bool parse_option(const std::string &option, const std::string &v, options *out,
         out->no_mouse = true;
     else if (option == "--no-graphics")
         out->no_graphics = true;
-    else if (option == "--help")
+    else if (option == "--help" || option == "-h")
         out->what = request::help;
     else if (option == "--version")
         out->what = request::version;
     else {
-        *error = "unknown option " + quoted(option);
+        *error = "unknown option " + quoted(option) +
+                 message::did_you_mean(option, {"--key", "--mouse", "--time", "--no-mouse", "--no-graphics", "--polls",
+                                                "--trace", "--png", "--gif", "--every", "--lab", "--help",
+                                                "--version"});
         return false;
     }
     return true;
@@ -110,6 +115,8 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
         const argument &a = args[i];
         std::string v;
         if (a.text.size() < 2 || a.text[0] != '-') {
+            if (!session_file::program_in_place(a, error))
+                return false;
             if (program) {
                 *error = session_file::where(a) + "one program only: " + quoted(program->text) + " and " + quoted(a.text);
                 return false;
@@ -117,7 +124,8 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
             program = &a;
             continue;
         }
-        if (const valued *needs = takes_value(a.text)) {
+        const valued *needs = takes_value(a.text);
+        if (needs) {
             if (!session_file::has_value(args, i)) {
                 *error = session_file::where(a) + a.text + " needs " + needs->value;
                 return false;
@@ -128,6 +136,8 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
             *error = session_file::where(a) + *error;
             return false;
         }
+        if (!needs && !session_file::no_value(args, i, error))
+            return false;
         if (a.text == "--every")
             every = &a;
     }
@@ -138,9 +148,11 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
         return false;
     }
     if (!program) {
+        // A session file that names no program plays one named on the command line.
         for (const argument &a : args)
             if (!a.file.empty()) {
-                *error = session_file::where(a) + "no program before " + quoted(a.text) + ": " + program_list;
+                *error = session_file::where(a) + "no program before " + quoted(a.text) +
+                         ": the file's first argument or the command line names " + program_list;
                 return false;
             }
         *error = std::string("usage: ballsim-record PROGRAM [OPTIONS], PROGRAM ") + program_list +
@@ -181,9 +193,10 @@ const char *help_text()
            "PROGRAM is one of duo2d, swarm2d, duo3d, swarm3d, crowd3d, table3d.\n"
            "\n"
            "Options:\n"
-           "  --key P:CODE     key CODE (0 to 255; esc, enter, space in any case; or a\n"
-           "                   letter, which gives its own code) joins the keyboard buffer\n"
-           "                   just before the P-th kbhit call, P from 1; repeatable\n"
+           "  --key P:CODE     key CODE (0 to 255; esc or escape, enter or return, space,\n"
+           "                   tab, backspace in any case; or a letter, which gives its\n"
+           "                   own code) joins the keyboard buffer just before the P-th\n"
+           "                   kbhit call, P from 1; repeatable\n"
            "  --mouse P:DX:DY  add DX and DY to the mouse driver's motion counters just\n"
            "                   before the P-th kbhit call; repeatable\n"
            "  --time T         what the calendar clock reads (default 0): randomize seeds\n"
@@ -197,19 +210,33 @@ const char *help_text()
            "                   output)\n"
            "  --png FILE       write the visual page at the end as an indexed PNG\n"
            "  --gif FILE       write an animated GIF of the visual page, one image per\n"
-           "                   kbhit call, each shown for 2/100 s\n"
-           "  --every K        with --gif: keep every K-th image only (default 1)\n"
+           "                   kbhit call, at the window's pace: a call lasts 1/60 s, or\n"
+           "                   the delays since the call before where they are longer,\n"
+           "                   and an image is shown until its calls end, in hundredths\n"
+           "                   of a second, 2/100 s at the least; without --polls, the\n"
+           "                   number of images and how long they play are said on\n"
+           "                   standard error at the end\n"
+           "  --every K        with --gif: keep every K-th image only (default 1), each\n"
+           "                   shown for the K calls it stands for\n"
            "  --lab FILE       write the kinetic energy, the momentum and the impacts since\n"
            "                   the row before as a CSV, one row per answered kbhit call\n"
            "                   under the header\n"
            "                   frame,balls,kinetic,px,py,pz,momentum,impacts (- is\n"
            "                   standard output)\n"
-           "  --help           print this help and exit\n"
+           "  -h, --help       print this help and exit\n"
            "  --version        print the version and exit\n"
+           "\n"
+           "An option that takes a value may also be written --option=value, as in\n"
+           "--polls=500 or --gif=run.gif.\n"
            "\n"
            "An output file is written under a temporary name in its folder and takes its\n"
            "own only when the run has ended well, so a failed or interrupted run leaves\n"
-           "what was there.\n"
+           "what was there; the files of a run take their names together, or none does.\n"
+           "A SIGKILL, which nothing can catch, a crash or a power loss can leave hidden\n"
+           "files named .NAME.XXXXXXXX beside an output NAME: its temporary, where the\n"
+           "file system has no unnamed temporary files (FAT, for one), and on any file\n"
+           "system when it comes while the outputs take their names, an instant in which\n"
+           "it can also leave some of them new, others old.\n"
            "\n"
            "Trace format:\n"
            "  One line per device call, in the order made, fields separated by one space,\n"
@@ -222,11 +249,14 @@ const char *help_text()
            "Session files:\n"
            "  @FILE reads the arguments of FILE in place of @FILE, then the options after\n"
            "  it, so ballsim-record @run.session --gif run.gif makes a GIF of that run.\n"
-           "  FILE holds an option and its value a line, the program first; empty lines\n"
-           "  and lines beginning with # are skipped, the others are split at spaces,\n"
-           "  with no quoting, and a session file cannot read another. Of an option that\n"
-           "  takes one value, the last given stands: @run.session --polls 500 stops\n"
-           "  that run at 500. A window program writes such files of its runs.\n"
+           "  FILE holds an option and its value a line; its first argument may be the\n"
+           "  program, and one that names none plays the program of the command line:\n"
+           "  ballsim-record duo2d @keys.session. Empty lines and lines beginning with #\n"
+           "  are skipped, the others are split at spaces, with no quoting (a carriage\n"
+           "  return ending a line is dropped), and a session file cannot read another.\n"
+           "  Of an option that takes one value, the last given stands:\n"
+           "  @run.session --polls 500 stops that run at 500. A window program writes\n"
+           "  such files of its runs.\n"
            "\n"
            "Exit status:\n"
            "  0 when the program ended or the poll limit was reached, 255 when the screen\n"

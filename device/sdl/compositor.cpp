@@ -259,4 +259,34 @@ SDL_Rect letterbox(int outer_w, int outer_h)
                     static_cast<int>(h)};
 }
 
+// The page's letterbox in the window as it is now.
+SDL_Rect window_box()
+{
+    int w = 1, h = 1;
+    SDL_GetWindowSize(g.window, &w, &h);
+    return letterbox(std::max(w, 1), std::max(h, 1));
+}
+
+void page_per_point(double *across, double *down)
+{
+    *across = *down = 1;
+    if (!g.window)
+        return;
+    SDL_Rect box = window_box();
+    *across = static_cast<double>(g.width) / std::max(box.w, 1);
+    *down = static_cast<double>(g.height) / std::max(box.h, 1);
+}
+
+void point_to_page(int wx, int wy, int *px, int *py)
+{
+    *px = *py = 0;
+    if (!g.window)
+        return;
+    SDL_Rect box = window_box();
+    long x = (static_cast<long>(wx) - box.x) * g.width / std::max(box.w, 1);
+    long y = (static_cast<long>(wy) - box.y) * g.height / std::max(box.h, 1);
+    *px = static_cast<int>(std::clamp(x, 0L, static_cast<long>(g.width - 1)));
+    *py = static_cast<int>(std::clamp(y, 0L, static_cast<long>(g.height - 1)));
+}
+
 } // namespace compositor

@@ -40,4 +40,9 @@ void add_overlay(overlay::source source);
 // The page's box in a window of outer_w x outer_h points: its shown shape, as large as fits, centred.
 SDL_Rect letterbox(int outer_w, int outer_h);
 
+// Page pixels per window point across and down (the letterbox's scale, inverted).
+void page_per_point(double *across, double *down);
+// A window position in points, as a page pixel, clamped to the page.
+void point_to_page(int wx, int wy, int *px, int *py);
+
 } // namespace compositor

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/common/text_wrap.h"
+
 namespace help_overlay {
 
 namespace {
@@ -21,36 +23,6 @@ const char *const hint = "F1 or Esc closes this list";
 TTF_Font *font = nullptr;
 bool started = false;         // SDL_ttf was started here
 SDL_Surface *drawn = nullptr; // the sheet's pixels
-
-// The effect cut at spaces into lines of at most width characters.
-std::vector<std::string> wrap(const std::string &text, int width)
-{
-    std::vector<std::string> lines;
-    std::string line;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find(' ', at);
-        std::string word = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
-        while (static_cast<int>(word.size()) > width) { // no room for it whole on any line
-            if (!line.empty())
-                lines.push_back(line);
-            line.clear();
-            lines.push_back(word.substr(0, static_cast<size_t>(width)));
-            word.erase(0, static_cast<size_t>(width));
-        }
-        if (word.empty())
-            continue;
-        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > width) {
-            lines.push_back(line);
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    if (!line.empty() || lines.empty())
-        lines.push_back(line);
-    return lines;
-}
 
 bool open_font(std::string *error)
 {
@@ -109,22 +81,20 @@ std::vector<row> lay_out(const char *keys, int columns, int *key_width)
         *key_width = std::max(*key_width, static_cast<int>(r.key.size()));
         entries.push_back(r);
     }
-    // the keys' column, two spaces, then the effects in what is left (at least a third)
-    *key_width = std::min(*key_width, columns * 2 / 3 - 2);
-    int room = std::max(columns - *key_width - 2, 1);
+    // the keys' column, two spaces, then the effects in what is left
+    *key_width = text_wrap::key_column(*key_width, columns);
+    int room = std::max(columns - *key_width - text_wrap::gap, 1);
     std::vector<row> rows;
     for (const row &e : entries) {
         if (e.heading) {
             if (!rows.empty()) // a blank line between sections
                 rows.push_back(row{});
-            for (const std::string &part : wrap(e.text, columns))
+            for (const std::string &part : text_wrap::lines(e.text, columns))
                 rows.push_back(row{"", part, true});
             continue;
         }
-        std::vector<std::string> keys_lines = wrap(e.key, *key_width), text_lines = wrap(e.text, room);
-        for (size_t i = 0; i < std::max(keys_lines.size(), text_lines.size()); ++i)
-            rows.push_back(row{i < keys_lines.size() ? keys_lines[i] : "", i < text_lines.size() ? text_lines[i] : "",
-                               false});
+        for (const text_wrap::cells &c : text_wrap::beside(e.key, *key_width, e.text, room))
+            rows.push_back(row{c.key, c.text, false});
     }
     return rows;
 }
@@ -157,8 +127,10 @@ bool build(const char *keys, int out_w, int out_h, std::string *error)
         return false;
     }
     int widest = 0;
-    for (const row &r : rows)
-        widest = std::max(widest, static_cast<int>(r.heading ? r.text.size() : key_width + 2 + r.text.size()));
+    for (const row &r : rows) {
+        size_t used = r.heading ? r.text.size() : static_cast<size_t>(key_width + text_wrap::gap) + r.text.size();
+        widest = std::max(widest, static_cast<int>(used));
+    }
     widest = std::max(widest, static_cast<int>(std::strlen(hint)));
     int w = (widest + 2) * advance, h = static_cast<int>(rows.size() + 3) * skip;
     drawn = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
@@ -176,7 +148,7 @@ bool build(const char *keys, int out_w, int out_h, std::string *error)
             ok = write(r.text, heading_colour, x, y) && ok;
         } else {
             ok = write(r.key, key_colour, x, y) && ok;
-            ok = write(r.text, text_colour, x + (key_width + 2) * advance, y) && ok;
+            ok = write(r.text, text_colour, x + (key_width + text_wrap::gap) * advance, y) && ok;
         }
         y += skip;
     }

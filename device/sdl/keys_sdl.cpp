@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
-// The keyboard: key presses into the input latch, which hands them to the PC's buffer of
-// 16 codes at the program's polls, with a typematic, independent of the desktop's, that
-// gives a held key one new code per poll that finds none of its codes left. The viewer's
-// and the sessions' keys are taken before any of this.
+// The keyboard: SDL's keys by the names device/common gives them, and the text they type,
+// into the live keys and the input latch, which hand them to the PC's buffer of 16 codes at
+// the program's polls, with a typematic, independent of the desktop's, that gives a held key
+// one new code per poll that finds none of its codes left. The viewer's and the sessions'
+// keys are taken before any of this.
 #include "core/platform.h"
 
-#include <cstdint>
-#include <iterator>
-
 #include "device/common/input_latch.h"
+#include "device/common/key_names.h"
+#include "device/common/live_keys.h"
+#include "device/common/viewer.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 
@@ -16,33 +17,30 @@ namespace {
 
 constexpr double wait_slice = 0.004; // sleep between pumps while waiting for a key
 
+using key_names::key_name;
+
 struct named_key {
     SDL_Keycode sym;
-    uint8_t scan;
+    key_name name;
 };
 
-// Keys without a character: 0, then the PC's scan code. F2 and F11 belong to the window.
-constexpr named_key scan_keys[] = {
-    {SDLK_UP, 72},     {SDLK_DOWN, 80},     {SDLK_LEFT, 75},     {SDLK_RIGHT, 77},   {SDLK_HOME, 71},
-    {SDLK_END, 79},    {SDLK_PAGEUP, 73},   {SDLK_PAGEDOWN, 81}, {SDLK_INSERT, 82},  {SDLK_DELETE, 83},
-    {SDLK_F1, 59},     {SDLK_F3, 61},       {SDLK_F4, 62},      {SDLK_F5, 63},
-    {SDLK_F6, 64},     {SDLK_F7, 65},       {SDLK_F8, 66},       {SDLK_F9, 67},      {SDLK_F10, 68},
-    {SDLK_F12, 134},
+// SDL's names of the keys that give codes of their own. F2 and F11 belong to the window;
+// the keypad's digits give theirs with Num Lock off.
+constexpr named_key names[] = {
+    {SDLK_ESCAPE, key_name::escape}, {SDLK_RETURN, key_name::enter}, {SDLK_KP_ENTER, key_name::enter},
+    {SDLK_BACKSPACE, key_name::backspace}, {SDLK_TAB, key_name::tab},
+    {SDLK_UP, key_name::up}, {SDLK_DOWN, key_name::down}, {SDLK_LEFT, key_name::left}, {SDLK_RIGHT, key_name::right},
+    {SDLK_HOME, key_name::home}, {SDLK_END, key_name::end},
+    {SDLK_PAGEUP, key_name::page_up}, {SDLK_PAGEDOWN, key_name::page_down},
+    {SDLK_INSERT, key_name::insert}, {SDLK_DELETE, key_name::del},
+    {SDLK_F1, key_name::f1}, {SDLK_F3, key_name::f3}, {SDLK_F4, key_name::f4}, {SDLK_F5, key_name::f5},
+    {SDLK_F6, key_name::f6}, {SDLK_F7, key_name::f7}, {SDLK_F8, key_name::f8}, {SDLK_F9, key_name::f9},
+    {SDLK_F10, key_name::f10}, {SDLK_F12, key_name::f12},
+    {SDLK_KP_0, key_name::keypad_0}, {SDLK_KP_1, key_name::keypad_1}, {SDLK_KP_2, key_name::keypad_2},
+    {SDLK_KP_3, key_name::keypad_3}, {SDLK_KP_4, key_name::keypad_4}, {SDLK_KP_6, key_name::keypad_6},
+    {SDLK_KP_7, key_name::keypad_7}, {SDLK_KP_8, key_name::keypad_8}, {SDLK_KP_9, key_name::keypad_9},
+    {SDLK_KP_PERIOD, key_name::keypad_period},
 };
-
-// The keypad with Num Lock off moves the cursor; with it on, its digits come as text.
-constexpr named_key keypad_keys[] = {
-    {SDLK_KP_7, 71}, {SDLK_KP_8, 72}, {SDLK_KP_9, 73}, {SDLK_KP_4, 75},      {SDLK_KP_6, 77},
-    {SDLK_KP_1, 79}, {SDLK_KP_2, 80}, {SDLK_KP_3, 81}, {SDLK_KP_0, 82},      {SDLK_KP_PERIOD, 83},
-};
-
-// Keys with a character that the text input does not deliver.
-constexpr named_key control_keys[] = {
-    {SDLK_ESCAPE, 27}, {SDLK_RETURN, 13}, {SDLK_KP_ENTER, 13}, {SDLK_BACKSPACE, 8}, {SDLK_TAB, 9},
-};
-
-SDL_Scancode held = SDL_SCANCODE_UNKNOWN;     // the last key pressed, while it stays down
-SDL_Scancode text_key = SDL_SCANCODE_UNKNOWN; // the press whose character is still to come
 
 bool is_modifier(SDL_Scancode key)
 {
@@ -50,75 +48,21 @@ bool is_modifier(SDL_Scancode key)
            key == SDL_SCANCODE_NUMLOCKCLEAR || key == SDL_SCANCODE_SCROLLLOCK || key == SDL_SCANCODE_MODE;
 }
 
-int lookup(const named_key *table, int size, SDL_Keycode sym)
+key_names::key key_of(const SDL_Keysym &sym)
 {
-    for (int i = 0; i < size; ++i)
-        if (table[i].sym == sym)
-            return table[i].scan;
-    return -1;
-}
-
-// The codes of a key that brings no text of its own; 0 codes when its character comes as text.
-int codes_of(const SDL_Keysym &key, uint8_t *out)
-{
-    int n = lookup(control_keys, std::size(control_keys), key.sym);
-    if (n >= 0) {
-        out[0] = static_cast<uint8_t>(n);
-        return 1;
+    key_names::key k;
+    k.ctrl = (sym.mod & KMOD_CTRL) != 0;
+    k.num_lock = (sym.mod & KMOD_NUM) != 0;
+    if (is_modifier(sym.scancode)) {
+        k.name = key_name::modifier;
+        return k;
     }
-    if ((key.mod & KMOD_CTRL) && key.sym >= SDLK_a && key.sym <= SDLK_z) {
-        out[0] = static_cast<uint8_t>(key.sym - SDLK_a + 1);
-        return 1;
-    }
-    n = lookup(scan_keys, std::size(scan_keys), key.sym);
-    if (n < 0 && !(key.mod & KMOD_NUM))
-        n = lookup(keypad_keys, std::size(keypad_keys), key.sym);
-    if (n < 0)
-        return 0;
-    out[0] = 0;
-    out[1] = static_cast<uint8_t>(n);
-    return 2;
-}
-
-void pressed(const SDL_KeyboardEvent &event)
-{
-    text_key = SDL_SCANCODE_UNKNOWN; // a repeat's text is the desktop's repeat: not ours
-    if (event.repeat || is_modifier(event.keysym.scancode))
-        return;
-    held = event.keysym.scancode;
-    uint8_t codes[2];
-    int length = codes_of(event.keysym, codes);
-    // Without codes of its own the key still ends the repeat of the one before.
-    input::live().press(held, codes, length);
-    if (length == 0)
-        text_key = held;
-}
-
-// The characters of one press, UTF-8; those of the first 256 code points are codes.
-void typed(const char *text)
-{
-    SDL_Scancode key = text_key;
-    text_key = SDL_SCANCODE_UNKNOWN;
-    if (key == SDL_SCANCODE_UNKNOWN)
-        return;
-    int characters = 0;
-    uint8_t last = 0;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(text); *p;) {
-        uint32_t c = *p++;
-        if (c >= 0xC0 && c < 0xE0 && (*p & 0xC0) == 0x80)
-            c = ((c & 0x1F) << 6) | (*p++ & 0x3F);
-        else if (c >= 0x80)
-            c = 0xFFFF; // longer sequences and stray bytes: no code
-        while (*p && (*p & 0xC0) == 0x80)
-            ++p;
-        if (c < 32 || c == 127 || c > 255)
-            continue;
-        last = static_cast<uint8_t>(c);
-        input::live().put(key, &last, 1);
-        ++characters;
-    }
-    if (key == held && characters == 1)
-        input::live().hold(key, &last, 1);
+    for (const named_key &n : names)
+        if (n.sym == sym.sym)
+            k.name = n.name;
+    if (sym.sym >= SDLK_a && sym.sym <= SDLK_z)
+        k.letter = static_cast<char>('a' + (sym.sym - SDLK_a));
+    return k;
 }
 
 } // namespace
@@ -127,22 +71,16 @@ namespace sdl_backend {
 
 void key_event(const SDL_Event &event)
 {
+    live_keys::key_state &keys = live_keys::live();
     if (event.type == SDL_KEYDOWN)
-        pressed(event.key);
+        keys.press(event.key.keysym.scancode, key_of(event.key.keysym), event.key.repeat != 0);
     else if (event.type == SDL_TEXTINPUT)
-        typed(event.text.text);
-    else if (event.type == SDL_KEYUP && event.key.keysym.scancode == held) {
-        input::live().release(held);
-        held = SDL_SCANCODE_UNKNOWN;
-    }
+        keys.type(event.text.text);
+    else if (event.type == SDL_KEYUP)
+        keys.release(event.key.keysym.scancode);
 }
 
-void keys_focus_lost()
-{
-    input::live().release_all();
-    held = SDL_SCANCODE_UNKNOWN;
-    text_key = SDL_SCANCODE_UNKNOWN;
-}
+void keys_focus_lost() { live_keys::live().focus_lost(); }
 
 } // namespace sdl_backend
 
@@ -167,15 +105,12 @@ int read_key()
         sdl_backend::pump();
         sdl_backend::nap(wait_slice);
     }
-    return in.take();
+    int code = in.take();
+    viewer::key_read(code);
+    return code;
 }
 
 // A key still held gives no more codes: only a new press does.
-void reset_input()
-{
-    input::live().clear();
-    held = SDL_SCANCODE_UNKNOWN;
-    text_key = SDL_SCANCODE_UNKNOWN;
-}
+void reset_input() { live_keys::live().clear(); }
 
 } // namespace platform

@@ -7,6 +7,7 @@
 
 #include "device/common/input_latch.h"
 #include "device/common/runs.h"
+#include "device/sdl/compositor.h"
 #include "device/sdl/sdl_backend.h"
 
 namespace {
@@ -36,7 +37,7 @@ void mouse_event(const SDL_Event &event)
     if (event.type != SDL_MOUSEMOTION || (hidden && let_go))
         return;
     double across = 1, down = 1;
-    page_per_point(&across, &down);
+    compositor::page_per_point(&across, &down);
     input::live().move(event.motion.xrel * across, event.motion.yrel * down * 2);
 }
 
@@ -89,7 +90,7 @@ void mouse_state(int *x, int *y, int *buttons)
         sdl_backend::pump();
     int wx = 0, wy = 0;
     uint32_t held = SDL_GetMouseState(&wx, &wy);
-    sdl_backend::point_to_page(wx, wy, x, y);
+    compositor::point_to_page(wx, wy, x, y);
     *buttons = ((held & SDL_BUTTON_LMASK) ? 1 : 0) | ((held & SDL_BUTTON_RMASK) ? 2 : 0) |
                ((held & SDL_BUTTON_MMASK) ? 4 : 0);
 }

@@ -17,6 +17,7 @@
 #include "device/common/runs.h"
 #include "device/common/viewer.h"
 #include "device/common/viewer_desk.h"
+#include "device/sdl/hint_overlay.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_keys_sdl.h"
@@ -41,20 +42,16 @@ struct screen {
 
 screen g;
 
+
 uint64_t now() { return SDL_GetPerformanceCounter(); }
 
-SDL_Rect window_letterbox()
-{
-    int w = 1, h = 1;
-    SDL_GetWindowSize(g.window, &w, &h);
-    return compositor::letterbox(std::max(w, 1), std::max(h, 1));
-}
 
 void shut_down()
 {
     viewer_desk::finish();
     viewer::finish();
     viewer_sdl::close();
+    hint_overlay::release();
     sdl_backend::audio_close();
     if (g.window)
         SDL_StopTextInput();
@@ -205,12 +202,16 @@ void pump()
             break;
         case SDL_KEYDOWN: {
             // The viewer's keys first: the program never sees them.
+            if (!event.key.repeat)
+                viewer::key_pressed();
             viewer::action a;
             if (g.window && viewer_keys_sdl::action_of(event.key.keysym, viewer::help_shown(), &a)) {
                 if (!event.key.repeat || viewer::repeats(a))
                     viewer::apply(a);
                 break;
             }
+            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat && !input::live().playing())
+                viewer::escape_while_paused();
             key_event(event);
             break;
         }
@@ -222,10 +223,17 @@ void pump()
         case SDL_MOUSEBUTTONDOWN:
             mouse_event(event);
             break;
+        case SDL_MOUSEWHEEL:
+            // The wheel zooms as Ctrl+= and Ctrl+- do, on the pointer.
+            if (int y = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y; g.window && y)
+                viewer::apply(y > 0 ? viewer::action::zoom_in : viewer::action::zoom_out);
+            break;
         default:
             break;
         }
     }
+    if (hung_up())
+        window_closed();
     if (!g.window)
         return;
     if (x11_window_gone())
@@ -250,6 +258,7 @@ void poll()
     runs::at_poll();
     if (!g.window || runs::unseen())
         return;
+    viewer::poll_begins();
     if (viewer::holding()) {
         show_fresh();
         struct holding_here {
@@ -299,28 +308,6 @@ void set_pump_hook(void (*hook)()) { g.pump_hook = hook; }
 
 bool program_held() { return g.held; }
 
-void page_per_point(double *across, double *down)
-{
-    *across = *down = 1;
-    if (!g.window)
-        return;
-    SDL_Rect box = window_letterbox();
-    *across = static_cast<double>(g.width) / std::max(box.w, 1);
-    *down = static_cast<double>(g.height) / std::max(box.h, 1);
-}
-
-void point_to_page(int wx, int wy, int *px, int *py)
-{
-    *px = *py = 0;
-    if (!g.window)
-        return;
-    SDL_Rect box = window_letterbox();
-    long x = (static_cast<long>(wx) - box.x) * g.width / std::max(box.w, 1);
-    long y = (static_cast<long>(wy) - box.y) * g.height / std::max(box.h, 1);
-    *px = static_cast<int>(std::clamp(x, 0L, static_cast<long>(g.width - 1)));
-    *py = static_cast<int>(std::clamp(y, 0L, static_cast<long>(g.height - 1)));
-}
-
 } // namespace sdl_backend
 
 namespace platform {
@@ -352,10 +339,13 @@ bool open_screen(int width, int height)
     compositor::add_overlay(lab_overlay::sheet);
     sdl_backend::x11_watch(g.window);
     compositor::add_overlay(help_sheet);
+    compositor::add_overlay(hint_overlay::sheet);
     viewer::start(viewer_sdl::program(), viewer_hooks());
     viewer_sdl::open(g.window, width, height);
+    viewer::show_hint();
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
     measure_display();
+    sdl_backend::take_hangup();
     SDL_StartTextInput();
     SDL_ShowWindow(g.window);
     g.last_shown = now() - window_size_sdl::period();

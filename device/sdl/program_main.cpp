@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The command line of a windowed program: --help, --version, a session to replay as
-// @FILE and --session FILE to keep the run's session in. Everything is read and the
-// output checked before the window opens.
+// The command line of a windowed program: -h or --help, --version, a session to replay
+// as @FILE and --session FILE (or --session=FILE) to keep the run's session in. Everything
+// is read and the output checked before the window opens.
 #include "device/sdl/program_main.h"
 
 #include <cstdio>
@@ -9,11 +9,16 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 #include "core/version.h"
 #include "device/common/message.h"
-#include "device/common/safe_output.h"
-#include "device/common/session_file.h"
 #include "device/common/runs.h"
+#include "device/common/safe_output.h"
+#include "device/common/save_folder.h"
+#include "device/common/session_file.h"
+#include "device/common/text_wrap.h"
+#include "device/sdl/hint_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
 
@@ -23,11 +28,13 @@ namespace {
 
 enum class request { run, help, version };
 
+constexpr int help_width = 79; // columns: a terminal of 80 keeps its last one free
+
 // A --help or --version that could not be written is not a success.
 int print(const program_entry &program, request what)
 {
     if (what == request::help)
-        std::fputs(program.help, stdout);
+        std::fputs(text_wrap::for_terminal(program.help, help_width).c_str(), stdout);
     else
         std::printf("%s %s\n", program.name, BALLSIM_VERSION);
     if (std::fflush(stdout) == 0 && !std::ferror(stdout))
@@ -50,33 +57,51 @@ int program_main(int argc, char **argv, const program_entry &program)
     request what = request::run;
     std::vector<session_file::argument> from_files;
     bool replay = false;
-    std::string session_name;
+    std::string session_name, save_dir;
     std::string error;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i], value;
+        const bool attached = session_file::split_option(arg, &arg, &value);
         if (arg.size() > 1 && arg[0] == '@') {
             const char *one[] = {argv[0], argv[i]};
             size_t before = from_files.size();
             std::vector<session_file::argument> read;
             if (!session_file::expand(2, one, &read, &error))
                 return refuse(program, error);
-            if (read.empty())
-                return refuse(program, message::quoted(arg.substr(1)) + ": no program in the session: a session of " +
-                                           program.name + " begins with " + program.name);
             from_files.insert(from_files.begin() + static_cast<long>(before), read.begin(), read.end());
             replay = true;
             continue;
         }
         if (arg == "--session") {
-            if (i + 1 == argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0)
+            if (!attached && i + 1 < argc && argv[i + 1][0] != '\0' && std::strncmp(argv[i + 1], "--", 2) != 0)
+                value = argv[++i];
+            if (value.empty())
                 return refuse(program, "--session needs a file name");
-            session_name = argv[++i];
+            session_name = value;
             continue;
         }
-        request asked = arg == "--help" ? request::help : arg == "--version" ? request::version : request::run;
-        if (asked == request::run)
-            return refuse(program, "unknown argument " + message::quoted(arg) + "; " + program.name +
-                                       " --help lists what it takes");
+        if (arg == "--save-dir") {
+            if (!attached && i + 1 < argc && argv[i + 1][0] != '\0' && std::strncmp(argv[i + 1], "--", 2) != 0)
+                value = argv[++i];
+            if (value.empty())
+                return refuse(program, "--save-dir needs a folder");
+            struct stat st {};
+            if (stat(value.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return refuse(program, "--save-dir " + message::quoted(value) + " is not a folder");
+            save_dir = value;
+            continue;
+        }
+        request asked = arg == "--help" || arg == "-h" ? request::help
+                        : arg == "--version"           ? request::version
+                                                       : request::run;
+        if (asked == request::run) {
+            std::string near = message::did_you_mean(arg, {"--help", "--version", "--session", "--save-dir"});
+            return refuse(program, "unknown argument " + message::quoted(arg) +
+                                       (near.empty() ? "; " + std::string(program.name) + " --help lists what it takes"
+                                                     : near));
+        }
+        if (attached)
+            return refuse(program, arg + " takes no value: " + message::quoted(arg + "=" + value));
         if (what == request::run)
             what = asked;
     }
@@ -90,6 +115,8 @@ int program_main(int argc, char **argv, const program_entry &program)
     if (!session_name.empty() && !session.check(&error))
         return refuse(program, error);
     viewer_sdl::start(program.name, program.keys);
+    hint_overlay::start(program.hint);
+    save_folder::set(save_dir);
     return runs::go(program.name, program.main, replay ? &run : nullptr, session_name.empty() ? nullptr : &session,
                     runs::backend{show_visual_page, pump});
 }

@@ -6,8 +6,10 @@ namespace sdl_backend {
 
 struct program_entry {
     const char *name; // the program's name, as in its messages and --version
-    const char *help; // what --help prints: usage, what it shows, its keys and the window's
+    const char *help; // what --help prints before it is wrapped: usage, what it shows, and
+                      // its keys, the window's and the options as "KEY<tab>EFFECT" lines
     const char *keys; // what F1 lists in the window: "# HEADING" lines, "KEY<tab>EFFECT" lines
+    const char *hint; // its own keys in the hint over the picture at the start ("" for none)
     int (*main)();    // the program itself
 };
 

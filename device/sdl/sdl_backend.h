@@ -16,10 +16,6 @@ const uint8_t *page_on_view(); // the page as last composed, null before the fir
 void compose_again();          // the zoom or an overlay changed: the window is composed anew
 void nap(double seconds);     // sleeps at most that long, in one slice
 SDL_Window *window();         // null while the screen is closed
-// Page pixels per window point across and down (the letterbox's scale, inverted).
-void page_per_point(double *across, double *down);
-// A window position in points, as a page pixel, clamped to the page.
-void point_to_page(int wx, int wy, int *px, int *py);
 // The visual page on view now, after a run that showed nothing.
 void show_visual_page();
 // For the tests, which drive a window under SDL's dummy video driver: called at every pump,
@@ -54,6 +50,10 @@ void mouse_focus(bool gained);
 void mouse_reset();
 void mouse_release(); // a captured pointer goes back to the desktop until a click in the window
 bool mouse_captured();
+
+// hangup_sdl.cpp: SIGHUP, where nobody else took it, from the window's opening on
+void take_hangup();
+bool hung_up(); // the pump then ends the program as a closed window
 
 // audio_sdl.cpp: the speaker
 void audio_close();

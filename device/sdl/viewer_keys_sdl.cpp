@@ -26,6 +26,7 @@ const key table[] = {
     {SDLK_F6, with::ctrl, action::save_session},
     {SDLK_r, with::ctrl, action::restart},
     {SDLK_F10, with::ctrl, action::release_mouse},
+    {SDLK_m, with::ctrl, action::mute},
     {SDLK_F1, with::plain, action::help},
     {SDLK_F2, with::any, action::lab},
     {SDLK_F11, with::no_ctrl, action::fullscreen},

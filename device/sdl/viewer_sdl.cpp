@@ -6,6 +6,7 @@
 
 #include "device/common/viewer.h"
 #include "device/sdl/help_overlay.h"
+#include "device/sdl/compositor.h"
 #include "device/sdl/sdl_backend.h"
 
 namespace {
@@ -63,7 +64,7 @@ view::zoomed zoom()
     if (zoom > 1 && v.window && !sdl_backend::mouse_captured() && SDL_GetMouseFocus() == v.window) {
         int wx = 0, wy = 0, px = 0, py = 0;
         SDL_GetMouseState(&wx, &wy);
-        sdl_backend::point_to_page(wx, wy, &px, &py);
+        compositor::point_to_page(wx, wy, &px, &py);
         x = px + 0.5;
         y = py + 0.5;
     }

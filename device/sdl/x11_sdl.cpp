@@ -12,6 +12,8 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "device/common/runs.h"
+#include "device/common/viewer_desk.h"
 #include "device/sdl/sdl_backend.h"
 
 namespace {
@@ -33,8 +35,12 @@ int on_error(Display *d, XErrorEvent *error)
     return previous_error ? previous_error(d, error) : 0;
 }
 
+// Called inside Xlib, which must not be called again: the run's work is kept with files
+// alone (the session of --session, a recording finished), then the program ends.
 [[noreturn]] int on_lost(Display *d)
 {
+    runs::write_session_now();
+    viewer_desk::finish();
     std::fflush(stdout);
     std::fprintf(stderr, "%s: lost the connection to the display %s\n", program_invocation_short_name,
                  DisplayString(d));

@@ -6,7 +6,7 @@
 
 #include <emscripten.h>
 
-#include "device/common/pacing.h"
+#include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
 EM_JS(void, page_audio_start, (), { ballsimPage.audioStart(); });
@@ -38,7 +38,7 @@ namespace platform {
 void tone(unsigned hz)
 {
     tone_off();
-    if (!pacing::click_heard(web_backend::speed()))
+    if (!viewer::click_heard())
         return;
     sounding = true;
     tone_hz = hz;

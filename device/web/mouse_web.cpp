@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The mouse driver on the page's pointer: position in page pixels, three buttons, and
-// motion counters in the driver's units, one per pixel across and two per pixel down,
-// scaled from the canvas's size on the page as the window backend scales its letterbox.
+// motion counters, which the input latch fills at the program's polls, in the driver's
+// units: one per pixel across and two per pixel down, scaled from the canvas's size on
+// the page as the window backend scales its letterbox.
 // A hidden pointer is captured with the Pointer Lock API by a click on the canvas.
 #include "core/platform.h"
 
@@ -9,6 +10,8 @@
 
 #include <emscripten/html5.h>
 
+#include "device/common/input_latch.h"
+#include "device/common/key_names.h"
 #include "device/web/web_backend.h"
 
 EM_JS(int, page_focused, (), { return document.hasFocus() ? 1 : 0; });
@@ -26,7 +29,6 @@ struct pointer {
     bool let_go = false;        // the viewer released the lock: not an Esc
     bool lock_lost = false;     // lost while hidden, to be judged at the next poll
     int x = 0, y = 0, buttons = 0;
-    double counts_x = 0, counts_y = 0; // motion since the last reading, with the fractions kept
 };
 
 pointer m;
@@ -40,13 +42,6 @@ void page_per_point(double *across, double *down)
     *down = h > 0 ? m.height / h : 1;
 }
 
-int take_whole(double *counts)
-{
-    int whole = static_cast<int>(*counts);
-    *counts -= whole;
-    return whole;
-}
-
 EM_BOOL moved(int, const EmscriptenMouseEvent *e, void *)
 {
     double across = 1, down = 1;
@@ -54,10 +49,8 @@ EM_BOOL moved(int, const EmscriptenMouseEvent *e, void *)
     m.x = std::clamp(static_cast<int>(e->targetX * across), 0, m.width - 1);
     m.y = std::clamp(static_cast<int>(e->targetY * down), 0, m.height - 1);
     m.buttons = e->buttons & 7;
-    if (m.locked || !m.hidden) {
-        m.counts_x += e->movementX * across;
-        m.counts_y += e->movementY * down * 2;
-    }
+    if (m.locked || !m.hidden)
+        input::live().move(e->movementX * across, e->movementY * down * 2);
     return EM_FALSE;
 }
 
@@ -118,20 +111,20 @@ void mouse_stop()
 }
 
 // Esc also ends a pointer lock, and the browser may keep that press for itself; a lock
-// lost while the page keeps its focus is taken as that Esc. A focus lost with it, which
-// the browser may report just after, is waited for until the next poll.
+// lost while the page keeps its focus is taken as that Esc, which joins as a pressed key
+// does. A focus lost with it, which the browser may report just after, is waited for
+// until the next poll.
 void mouse_poll()
 {
     if (!m.lock_lost)
         return;
     m.lock_lost = false;
     if (page_focused()) {
-        static const uint8_t esc = 27;
-        keys().put(keyboard::buffer::no_key, &esc, 1);
+        uint8_t esc[2];
+        int n = key_names::codes(key_names::key{key_names::key_name::escape}, esc);
+        input::live().put(keyboard::buffer::no_key, esc, n);
     }
 }
-
-void mouse_clear_motion() { m.counts_x = m.counts_y = 0; }
 
 void mouse_focus_lost() { m.lock_lost = false; } // the lock went with the focus: not an Esc
 
@@ -166,10 +159,6 @@ void mouse_state(int *x, int *y, int *buttons)
     *buttons = m.buttons;
 }
 
-void mouse_motion(int *dx, int *dy)
-{
-    *dx = take_whole(&m.counts_x);
-    *dy = take_whole(&m.counts_y);
-}
+void mouse_motion(int *dx, int *dy) { input::live().motion(dx, dy); }
 
 } // namespace platform

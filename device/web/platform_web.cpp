@@ -5,11 +5,11 @@
 #include "core/platform.h"
 
 #include <algorithm>
-#include <ctime>
 
 #include <emscripten.h>
 
 #include "core/canvas.h"
+#include "device/common/input_latch.h"
 #include "device/common/pacing.h"
 #include "device/common/viewer.h"
 #include "device/web/web_backend.h"
@@ -148,23 +148,26 @@ void fail(int status)
     emscripten_force_exit(status);
 }
 
+// Keys pressed while the viewer holds or paces the program here join when the poll
+// returns, to be answered at the next poll, as the window's do.
 int key_waiting()
 {
     // The reading of the picture that this poll holds, numbered as the status line numbers it.
     web_backend::lab_sample(viewer::frame());
     pace_poll();
     web_backend::mouse_poll();
-    web_backend::keys().repeat();
-    return web_backend::keys().waiting() ? 1 : 0;
+    return input::live().poll() ? 1 : 0;
 }
 
+// Waiting for a key is no poll: keys join only at polls, and every program polls before it reads.
 int read_key()
 {
-    while (!web_backend::keys().waiting()) {
+    input::latch &in = input::live();
+    while (!in.waiting()) {
         web_backend::refresh();
         take_actions();
     }
-    return web_backend::keys().take();
+    return in.take();
 }
 
 // Pauses are summed and slept once they are long enough for a timer; a timer that
@@ -179,6 +182,6 @@ void pause(unsigned ms)
     g.owed_ms = std::max(0.0, g.owed_ms - (emscripten_get_now() - start));
 }
 
-uint32_t clock_seconds() { return static_cast<uint32_t>(std::time(nullptr)); }
+uint32_t clock_seconds() { return input::live().time(); }
 
 } // namespace platform

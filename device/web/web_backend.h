@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // What the parts of the page backend share: the display refresh, the viewer's speed,
-// the key buffer and the mouse's hand in it, the speaker's start and the lab readout.
+// the keys' and the mouse's events, the speaker's start and the lab readout. Keys and
+// motion reach the program through input::live(), as the window's do.
 #pragma once
 
 #include <cstdint>
-
-#include "device/common/keyboard.h"
 
 namespace web_backend {
 
@@ -14,8 +13,7 @@ void refresh();    // returns at the page's next display refresh; the page runs 
 int speed();       // the viewer's speed, as device/common/pacing.h names it
 double now_ms();   // a monotonic clock in milliseconds
 
-// keys_web.cpp: the key buffer
-keyboard::buffer &keys();
+// keys_web.cpp: the keys
 void keys_start(); // called when the screen opens
 void keys_stop();
 
@@ -25,7 +23,6 @@ void mouse_stop();
 void mouse_poll();    // at each keyboard poll: a pointer lock lost while the page has focus is Esc
 void mouse_release(); // the viewer lets the mouse go; a click captures it again
 void mouse_focus_lost();
-void mouse_clear_motion();
 
 // audio_web.cpp: the speaker
 void audio_start(); // on the first key or click: browsers start sound only then

@@ -178,14 +178,14 @@ const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
 
 for (const name of programs) {
   test(`${name}: takes Enter as the recorder does, runs at the display's pace, ends on Esc`, async () => {
-    // Held from the start at a known time: Enter pressed while held at frame 30 is read
-    // at the 31st poll, as --key 31:enter has it.
+    // Held from the start at a known time: Enter pressed while held at frame 30 joins as
+    // the 31st poll returns and is read at the 32nd, as --key 32:enter has it.
     const page = await open(name, '?paused', 11);
     await waitForPaused(page, 0);
     await stepTo(page, 30);
     await page.keyboard.press('Enter');
     await stepTo(page, 32);
-    const m = await compareWithRecorder(page, [name, '--time', '11', '--key', '31:enter', '--polls', '32']);
+    const m = await compareWithRecorder(page, [name, '--time', '11', '--key', '32:enter', '--polls', '32']);
     assert.deepEqual(m.size, m.canvas);
     assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG');
     assert.ok(m.lit > 0, 'something is drawn');
