@@ -444,4 +444,71 @@ TEST_F(WindowRuns, NextImpactPausesOnTheFrameAfterItAndSaysWhenNoneCame)
     EXPECT_NE(after_restart.title.find("no impact in 36000 frames"), std::string::npos) << after_restart.title;
 }
 
+// The hint: up at the start, down at a key, up again after a restart, not after a step back.
+struct hint_seen {
+    bool at_start = false, after_key = true, after_restart = false, after_back = true;
+} hints;
+
+void hint_script()
+{
+    if (WindowRuns::too_long())
+        return;
+    switch (WindowRuns::phase) {
+    case 0:
+        if (viewer::frame() >= 2) {
+            hints.at_start = viewer::hint_shown();
+            key(SDLK_PAUSE);
+            WindowRuns::phase = 1;
+        }
+        break;
+    case 1:
+        if (held()) {
+            hints.after_key = viewer::hint_shown();
+            key(SDLK_r, KMOD_LCTRL);
+            WindowRuns::phase = 2;
+        }
+        break;
+    case 2:
+        if (held() && viewer::frame() == 0 && lab_overlay::readings().size() == 1) {
+            hints.after_restart = viewer::hint_shown();
+            key(SDLK_RIGHT, KMOD_LCTRL);
+            key(SDLK_RIGHT, KMOD_LCTRL);
+            WindowRuns::phase = 3;
+        }
+        break;
+    case 3:
+        if (held() && viewer::frame() == 2) {
+            key(SDLK_LEFT, KMOD_LCTRL);
+            WindowRuns::phase = 4;
+        }
+        break;
+    case 4:
+        if (held() && viewer::frame() == 1) {
+            hints.after_back = viewer::hint_shown();
+            key(SDLK_PAUSE);
+            WindowRuns::phase = 5;
+        }
+        break;
+    case 5:
+        // Past the frames the run had reached, its input is live again.
+        if (viewer::frame() > 3) {
+            key(SDLK_ESCAPE);
+            WindowRuns::phase = 6;
+        }
+        break;
+    default: break;
+    }
+}
+
+TEST_F(WindowRuns, TheHintShowsAtTheStartAndAfterARestartNotAfterAStepBack)
+{
+    phase = 0;
+    EXPECT_EQ(run(hint_script), 0);
+    ASSERT_EQ(phase, 6);
+    EXPECT_TRUE(hints.at_start);
+    EXPECT_FALSE(hints.after_key);
+    EXPECT_TRUE(hints.after_restart);
+    EXPECT_FALSE(hints.after_back);
+}
+
 } // namespace
