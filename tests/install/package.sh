@@ -49,6 +49,10 @@ fi
 [ "$(duo2d --version)" = "$("$build/bin/duo2d" --version)" ] || fail "the installed duo2d has another version"
 [ "$(man -w ballsim-record 2>&1)" = /usr/share/man/man1/ballsim-record.1 ] || fail "man ballsim-record: $(man -w ballsim-record 2>&1)"
 [ "$(man -w 7 ballsim 2>&1)" = /usr/share/man/man7/ballsim.7 ] || fail "man 7 ballsim: $(man -w 7 ballsim 2>&1)"
+# `man ballsim` is the launcher's page; the launcher found on PATH is the package's.
+[ "$(man -w ballsim 2>&1)" = /usr/share/man/man1/ballsim.1 ] || fail "man ballsim: $(man -w ballsim 2>&1)"
+[ "$(command -v ballsim)" = /usr/bin/ballsim ] || fail "ballsim on PATH is '$(command -v ballsim)', not the package's"
+[ "$(ballsim --version)" = "$("$build/bin/ballsim" --version)" ] || fail "the installed ballsim has another version"
 
 dpkg -r ballsim >"$work/dpkg.log" 2>&1 || fail "dpkg -r: $(tail -n 5 "$work/dpkg.log")"
 installed=
