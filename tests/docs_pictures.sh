@@ -3,6 +3,7 @@
 # are made into OUT; for one that differs, the first frame that differs is compared and
 # OUT/NAME_diff.png shows where (the checked-in frame faded, the differing pixels red).
 #   docs_pictures.sh OUT [EMULATOR...] PATH-TO-BALLSIM-RECORD
+# (with ballsim-closeup beside the recorder, for the close-ups)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 2 ] || { echo "usage: docs_pictures.sh OUT [EMULATOR...] PATH-TO-BALLSIM-RECORD" >&2; exit 2; }
