@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the parts of the window backend share: the event pump, the naps of the
-// waiting loops, the letterbox of the page in the window, and the event handlers.
+// What the parts of the window backend share: the event pump, the waits of the
+// waiting loops, what only X needs, and the event handlers.
 #pragma once
 
 #include <SDL.h>
