@@ -58,4 +58,4 @@ for name in escape es 1a AA "é"; do
     expect_bad "--key 1:$name" "bad --key"
 done
 
-finish "recorder usage checks"
+finish "all recorder usage checks passed"
