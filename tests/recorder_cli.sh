@@ -86,4 +86,4 @@ else
     done
 fi
 
-finish "recorder command-line checks"
+finish "all recorder command-line checks passed"

@@ -134,4 +134,4 @@ if [ "$images_built" = yes ]; then
     [ -s "$work/err" ] && fail "a GIF with --polls in its session file says: $(cat "$work/err")"
 fi
 
-finish "recorder usage checks"
+finish "all recorder usage checks passed"

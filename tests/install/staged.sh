@@ -9,7 +9,7 @@ build=${1:?usage: staged.sh BUILD_DIR VERSION}
 version=${2:?usage: staged.sh BUILD_DIR VERSION}
 . "$(dirname "$0")/../checks.sh"
 for tool in desktop-file-validate appstreamcli man identify convert; do
-    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed (scripts/deps --test)"; exit 1; }
+    command -v "$tool" >/dev/null || fatal "$tool is not installed (scripts/deps --test)"
 done
 
 programs="duo2d swarm2d duo3d swarm3d crowd3d table3d"
@@ -152,4 +152,4 @@ for option in $(grep -o -- '--[a-z][a-z-]*' "$work/help" | sort -u); do
 done
 grep -qF "ballsim-record $version" "$work/page" || fail "ballsim-record(1) does not name version $version"
 
-verdict "install: $(wc -l <"$work/expected") files under each prefix, entries, metainfo, icons and pages valid"
+finish "install: $(wc -l <"$work/expected") files under each prefix, entries, metainfo, icons and pages valid"

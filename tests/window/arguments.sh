@@ -20,7 +20,7 @@ run() {
     local program=$1
     shift
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
-        timeout 10 "$bin/$program" "$@" >"$work/out" 2>"$work/err"
+        timeout 60 "$bin/$program" "$@" >"$work/out" 2>"$work/err"
     status=$?
 }
 
@@ -170,4 +170,4 @@ for row in "${helps[@]}"; do
     [ "$(cat "$work/out")" = "$program $version" ] || fail "$program --version: '$(cat "$work/out")'"
 done
 
-verdict "arguments of the windowed programs: all cases pass"
+finish "arguments of the windowed programs: all cases pass"

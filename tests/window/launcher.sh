@@ -12,7 +12,7 @@ bin=${1:?usage: launcher.sh BIN_DIR APPLICATIONS_DIR}
 entries=${2:?usage: launcher.sh BIN_DIR APPLICATIONS_DIR}
 if [ -z "${BALLSIM_LAUNCHER_X:-}" ]; then
     for tool in xvfb-run Xvfb xdotool xprop import convert; do
-        command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+        command -v "$tool" >/dev/null || fatal "$tool is not installed (scripts/deps --test)"
     done
     BALLSIM_LAUNCHER_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
 fi
