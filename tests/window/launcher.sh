@@ -128,7 +128,7 @@ status=$?
 "$bin/ballsim" >"$work/launcher.out" 2>"$work/launcher.err" &
 launcher_pid=$!
 trap '[ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null; rm -rf "$work"' EXIT
-wid=$(window '^ballsim$' 30) || { fail "no window named ballsim within 30 s: $(cat "$work/launcher.err")"; verdict ""; }
+wid=$(window '^ballsim$' 30) || { fail "no window named ballsim within 30 s: $(cat "$work/launcher.err")"; finish; }
 xdotool windowfocus --sync "$wid" || fail "cannot focus the launcher"
 class=$(wm_class "$wid")
 [ -n "$class" ] && [ "$class" = "$(entry_class org.ballsim.ballsim)" ] ||
@@ -163,7 +163,7 @@ mkdir "$work/alone"
 cp "$bin/ballsim" "$work/alone/"
 "$work/alone/ballsim" >"$work/launcher.out" 2>"$work/launcher.err" &
 launcher_pid=$!
-wid=$(window '^ballsim$' 30) || { fail "no window named ballsim from $work/alone"; verdict ""; }
+wid=$(window '^ballsim$' 30) || { fail "no window named ballsim from $work/alone"; finish; }
 xdotool windowfocus --sync "$wid" key 3 || fail "cannot press 3 in the launcher"
 for _ in $(seq 100); do
     grep -q "cannot start" "$work/launcher.err" && break
@@ -178,4 +178,4 @@ else
     fail "Esc did not end the launcher alone in its folder"
 fi
 
-verdict "launcher: six tiles, each run by its key and by a click, window classes as their entries name, tiles back after each"
+finish "launcher: six tiles, each run by its key and by a click, window classes as their entries name, tiles back after each"

@@ -156,6 +156,8 @@ snap impact "$work/duo2d.session"
 # Ctrl+R while paused: a new run, held at its frame 0 on the start picture.
 xdotool key ctrl+r
 paused_at 0
+# The hint comes back with a new run: a Shift hides it again.
+xdotool key shift
 snap restarted "$work/duo2d.session"
 save_session
 grep -qx -- "--polls 0" "$saved" || fail "the session after Ctrl+R is not a new one from frame 0"

@@ -206,7 +206,7 @@ mkdir -p "$work/locked"
 if [ "$(id -u)" = 0 ]; then
     # root writes through permissions: a read-only mount of the folder, in a namespace of its own
     unshare=$(command -v unshare) || fatal "unshare is not installed"
-    start duo2d "$unshare" -rm sh -c "mount --bind '$work/locked' '$work/locked' && mount -o remount,bind,ro '$work/locked' && cd '$work/locked' && exec '$bin/duo2d'"
+    start duo2d "$unshare" -rm sh -c "mount --bind '$work/locked' '$work/locked' && mount -o remount,bind,ro '$work/locked' && cd '$work/locked' && exec '$bin/duo2d' --save-dir ."
 else
     chmod a-w "$work/locked"
     cd "$work/locked" || fatal "no read-only folder"
