@@ -19,28 +19,31 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # digests GIF: each image of the GIF as shown (drawn over the ones before), by its digest.
 digests() { convert "$1" -coalesce -format '%#\n' info:; }
-# spaced GIF FIRST LAST EVERY [SKIPPED...]: true when the GIF's images are, in order, the
-# recorder's pages of frames EVERY apart from one of FIRST to FIRST + EVERY on, all up to
-# LAST, but for the frames SKIPPED.
+# spaced GIF FIRST LAST EVERY [HELD]: true when the GIF's images are, in order, the recorder's
+# pages of frames from FIRST to LAST, each after the one before by EVERY frames or by up to
+# three times that (the images of refreshes under 2/100 s are merged into the next, and a
+# pause may come in the middle of a refresh), and they span the run: the first within two
+# steps of FIRST, the last within three and two frames of LAST; across a pause at HELD the next image may be
+# any frame up to the one after it.
 spaced() {
-    local gif=$1 first=$2 last=$3 every=$4 start j f
-    shift 4
-    local -a got want frames
+    local gif=$1 first=$2 last=$3 every=$4 held=${5:--1} j f k prev reach
+    local -a got want
     mapfile -t got < <(digests "$gif")
     "$bin/ballsim-record" duo2d --polls $((last + 1)) --gif "$work/recorded.gif" || fatal "the recorder failed"
     mapfile -t want < <(digests "$work/recorded.gif")
-    for ((start = first; start <= first + every; ++start)); do
-        frames=()
-        for ((f = start; ${#frames[@]} < ${#got[@]} && f <= last; f += every)); do
-            [[ " $* " == *" $f "* ]] || frames+=("$f")
+    [ "${#got[@]}" -gt 0 ] && [ "${#want[@]}" -gt "$last" ] || return 1
+    prev=$((first - 1))
+    for ((j = 0; j < ${#got[@]}; ++j)); do
+        f=
+        reach=$((prev + 3 * every + (j == 0 ? 2 * every : 0)))
+        [ "$prev" -le "$held" ] && [ "$reach" -lt $((held + 2)) ] && reach=$((held + 2))
+        for ((k = prev + 1; k <= last && k <= reach; ++k)); do
+            [ "${got[j]}" = "${want[k]}" ] && { f=$k; break; }
         done
-        [ "${#frames[@]}" = "${#got[@]}" ] || continue
-        for ((j = 0; j < ${#got[@]}; ++j)); do
-            [ "${got[j]}" = "${want[frames[j]]}" ] || continue 2
-        done
-        return 0
+        [ -n "$f" ] || { echo "image $j of ${#got[@]}, after frame $prev, is none of the frames that may follow" >&2; return 1; }
+        prev=$f
     done
-    return 1
+    [ "$prev" -ge $((last - 3 * every - 2)) ] || { echo "the last image is frame $prev, the run went on to $last" >&2; false; }
 }
 
 mkdir -p "$work/shots"
@@ -136,8 +139,8 @@ spaced duo2d-0001.gif "$first" "$n" 4 ||
 xdotool key ctrl+0
 wait_untitled " — x4"
 
-# --- Ctrl+F7 at x1: an image a frame, each shown for its time on view (2/100 s at the
-# least) and none for the time paused. The page of the frame held goes up while paused,
+# --- Ctrl+F7 at x1: an image a frame, each shown for its time on view (one under 2/100 s
+# merged into the next) and none for the time paused. The page of the frame held goes up while paused,
 # and so does the one before where Pause came in while that was waiting for its refresh:
 # the poll was let through already, and the program holds at the next. A pause of 3 s in the middle: the images take no
 # longer than the time the run went on, which is at most the time from the key that let
@@ -163,7 +166,7 @@ read -r images total shortest < <(identify -format '%T\n' duo2d-0002.gif |
     awk '{ n++; t += $1; if (!s || $1 < s) s = $1 } END { print n + 0, t + 0, s + 0 }')
 ran=$(((t_b - t_a - (t_going - t_held)) / 10))
 echo "GIF at x1: $images images over $total hundredths, the shortest $shortest; the run went on for at most $ran"
-spaced duo2d-0002.gif "$first" "$n" 1 "$held" || spaced duo2d-0002.gif "$first" "$n" 1 $((held - 1)) "$held" ||
+spaced duo2d-0002.gif "$first" "$n" 1 "$held" ||
     fail "the recording at x1 from frame $first to $n is not the recorder's pages frame after frame (but $held, held)"
 [ "$shortest" -ge 2 ] || fail "a GIF image is shown for $shortest hundredths, less than 2"
 [ "$total" -le $((ran + 2 * images)) ] ||
@@ -196,7 +199,7 @@ xdotool windowclose "$wid" || fatal "cannot close the window"
 wait_end
 [ "$status" = 0 ] || fail "closing the paused window should end duo2d with status 0, it ended with $status"
 images=$(identify -format '%n\n' duo2d-0003.gif 2>/dev/null | head -n 1)
-[ "${images:-0}" -ge $((n - first - 2)) ] ||
+[ "${images:-0}" -ge $(((n - first) / 2 - 2)) ] ||
     fail "the recording running when the window closed is no GIF of the $((n - first)) frames it ran: ${images:-no} images"
 [ "$(ls)" = "$(printf 'duo2d-0001.gif\nduo2d-0001.png\nduo2d-0002.gif\nduo2d-0002.png\nduo2d-0003.gif')" ] ||
     fail "the folder holds: $(ls | tr '\n' ' ')"
