@@ -3,7 +3,8 @@
 # BALLSIM_PRESENT. Paused: F2 lays the readout over the window's top-left corner and
 # nowhere else, Ctrl+F5 saves the recorder's picture without it, F2 again gives back the
 # window exactly as it was before (the readout never went into the program's page), and
-# F2 once more shows the very same readout. Ctrl+Right moves its frame on by one; running,
+# F2 once more shows the very same readout. Ctrl+Right moves its frame on by one, Ctrl+Left
+# brings back the readout of the frame before, charts and all; running,
 # its lines move on with the frames. F2 never reaches the program: Esc still ends it with
 # status 0. Usage: lab.sh BIN_DIR
 set -u
@@ -57,6 +58,15 @@ same "$work/on.png" "$work/on-again.png" || fail "$path: the readout of the same
 
 step
 eventually other_text "$work/on.png" || fail "$path: the readout stayed as it was after one frame on"
+
+# One frame back: the run made again unseen from its start passes through every frame up to
+# the one on view, so the readout, its frame and its charts, is again that of the first F2.
+corner() { convert "$1" -crop 600x300+0+0 +repage "$2"; }
+same_corner() { shot "$work/now.png"; corner "$work/now.png" "$work/now-corner.png"; same "$work/now-corner.png" "$work/on-corner.png"; }
+corner "$work/on.png" "$work/on-corner.png"
+xdotool key ctrl+Left
+paused_at $((n - 1))
+eventually same_corner || fail "$path: after a step back to frame $n the readout is not the one of frame $n"
 
 resume
 shot "$work/live.png"

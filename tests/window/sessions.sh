@@ -147,10 +147,9 @@ wait_end
 red() { convert "$work/$1.png" -fill black +opaque '#FF5555' -format '%[fx:maxima]' info:; } # red SHOT: 0 without
 printf 'duo2d\n' >"$work/duo2d.session"
 start duo2d "$bin/duo2d"
-xdotool key ctrl+F12 ctrl+F12 # four frames a refresh
-wait_title " — x4"
-past 430
-pause
+# Ctrl+I: on to the frame after the impact, paused there.
+xdotool key ctrl+i
+paused_at 415
 snap impact "$work/duo2d.session"
 [ "$(red impact)" != 0 ] || fail "duo2d at frame $n shows no split lines of its impact"
 # Ctrl+R while paused: a new run, held at its frame 0 on the start picture.
@@ -161,9 +160,8 @@ xdotool key shift
 snap restarted "$work/duo2d.session"
 save_session
 grep -qx -- "--polls 0" "$saved" || fail "the session after Ctrl+R is not a new one from frame 0"
-resume
-past 430
-pause
+xdotool key ctrl+i
+paused_at 415
 snap impact-again "$work/duo2d.session"
 [ "$(red impact-again)" != 0 ] || fail "after Ctrl+R duo2d at frame $n shows no impact"
 xdotool key Pause Escape
