@@ -35,9 +35,9 @@ int main(int argc, char **argv)
     target_link_libraries(${name} PRIVATE ${name}_code ballsim_sdl)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
   elseif(BALLSIM_WEB)
-    # The page has no command line: the entry starts the live input at the page's clock, then the program.
+    # The page has no command line: the entry hands the program to the page's runs.
     set(entry ${CMAKE_CURRENT_BINARY_DIR}/entry/${name}_main.cpp)
-    file(CONFIGURE OUTPUT ${entry} CONTENT "#include <ctime>\n#include \"device/common/input_latch.h\"\nnamespace ${name} { int main(); }\nint main() { input::live().start_live(static_cast<uint32_t>(std::time(nullptr))); return ${name}::main(); }\n")
+    file(CONFIGURE OUTPUT ${entry} CONTENT "#include \"device/web/web_backend.h\"\nnamespace ${name} { int main(); }\nint main() { return web_backend::program_main(\"${name}\", ${name}::main); }\n")
     add_executable(${name} ${entry})
     target_link_libraries(${name} PRIVATE ${name}_code ballsim_web)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/site SUFFIX .js)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The runs of one window: a restart, a step back run unseen to the frame before, presses
-// that come faster than a run collapsing into one, and the pause at a replay's end.
+// The runs of one window or page: a restart, a step back run unseen to the frame before,
+// presses that come faster than a run collapsing into one, the pause at a replay's end,
+// and a replay asked for while a run goes, seen from its start or unseen to a frame.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -117,6 +118,58 @@ TEST(Reruns, AReplayPausesAtItsEndOnceAndARestartForgetsIt)
     r.stop_here(20);
     r.next();
     EXPECT_FALSE(r.replay_ends(50)) << "a new run paused where the replay would have";
+}
+
+TEST(Reruns, AReplayAskedForStopsTheRunAndBeginsSeenOrUnseenToItsFrame)
+{
+    static const struct {
+        int64_t frame;       // where the replay is seen from
+        bool unseen;
+        int64_t reached;     // where its unseen run is held; -1 when it is seen from the start
+    } cases[] = {{0, false, -1}, {-5, false, -1}, {1, true, 1}, {250, true, 250}};
+    for (const auto &c : cases) {
+        reruns r;
+        EXPECT_FALSE(r.stop_here(30));
+        r.replay(c.frame);
+        EXPECT_FALSE(r.step_back(30)) << "a step back while the replay is due";
+        EXPECT_TRUE(r.stop_here(31)) << c.frame;
+        EXPECT_EQ(r.next(), reruns::next_run::replay) << c.frame;
+        EXPECT_EQ(r.unseen(), c.unseen) << c.frame;
+        if (c.unseen) {
+            EXPECT_EQ(run_unseen(r), c.reached) << c.frame;
+        }
+        EXPECT_FALSE(r.unseen()) << c.frame;
+        EXPECT_FALSE(r.stop_here(c.reached + 1)) << c.frame;
+    }
+
+    // A restart asked after it makes the next run live again.
+    reruns r;
+    r.replay(40);
+    r.restart();
+    r.stop_here(3);
+    EXPECT_EQ(r.next(), reruns::next_run::live);
+    EXPECT_FALSE(r.unseen());
+}
+
+TEST(Reruns, ASeekBeforeTheFirstRunHoldsItAtItsFrameAndStepsBackFromThere)
+{
+    reruns r;
+    r.seek(0);
+    EXPECT_FALSE(r.unseen()) << "frame 0 is seen from the start";
+    r.seek(60);
+    EXPECT_TRUE(r.unseen());
+    EXPECT_EQ(run_unseen(r), 60);
+    // Held there, a step back runs it again to the frame before.
+    ASSERT_TRUE(r.step_back(60));
+    EXPECT_TRUE(r.stop_here(60));
+    EXPECT_EQ(r.next(), reruns::next_run::again);
+    EXPECT_EQ(run_unseen(r), 59);
+    // A press while the seek still runs moves its frame.
+    r.seek(80);
+    for (int64_t polls = 0; polls < 10; ++polls)
+        ASSERT_FALSE(r.stop_here(polls) || r.reached(polls));
+    EXPECT_TRUE(r.step_back(80));
+    EXPECT_EQ(run_unseen(r), 79);
 }
 
 } // namespace

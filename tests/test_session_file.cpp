@@ -56,23 +56,23 @@ struct read_case {
     const char *arguments;
 };
 
+const read_case files[] = {
+    {"one option a line", "swarm2d\n--time 7\n--key 3:13\n", "before@0 swarm2d@1 --time@2 7@2 --key@3 3:13@3 after@0"},
+    {"comments and empty lines", "# ballsim 1.1.0 session\n\nduo2d\n  # indented\n   \n--polls 5",
+     "before@0 duo2d@3 --polls@6 5@6 after@0"},
+    {"spaces around and between", "  --mouse   4:1:-1  \n", "before@0 --mouse@1 4:1:-1@1 after@0"},
+    {"a tab is no separator", "--time\t7\n", "before@0 --time\t7@1 after@0"},
+    {"line ends of DOS", "duo2d\r\n--time 7 \r\n\r\n# ballsim\r\n--polls 5\r",
+     "before@0 duo2d@1 --time@2 7@2 --polls@5 5@5 after@0"},
+    {"a carriage return inside a line stays", "--time 7\r8\r\n", "before@0 --time@1 7\r8@1 after@0"},
+    {"values after '=', split at the first", "--polls=5 --gif=a=b.gif\n--trace= --time 7\n",
+     "before@0 --polls@1 =5@1 --gif@1 =a=b.gif@1 --trace@2 =@2 --time@2 7@2 after@0"},
+    {"words that are not --option=value", "--=5 -h=1 a=b\n", "before@0 --=5@1 -h=1@1 a=b@1 after@0"},
+};
+
 TEST(SessionFileReader, ArgumentsInPlaceOfTheFileWithTheirLines)
 {
-    static const read_case cases[] = {
-        {"one option a line", "swarm2d\n--time 7\n--key 3:13\n", "before@0 swarm2d@1 --time@2 7@2 --key@3 3:13@3 after@0"},
-        {"comments and empty lines", "# ballsim 1.1.0 session\n\nduo2d\n  # indented\n   \n--polls 5",
-         "before@0 duo2d@3 --polls@6 5@6 after@0"},
-        {"spaces around and between", "  --mouse   4:1:-1  \n", "before@0 --mouse@1 4:1:-1@1 after@0"},
-        {"a tab is no separator", "--time\t7\n", "before@0 --time\t7@1 after@0"},
-        {"line ends of DOS", "duo2d\r\n--time 7 \r\n\r\n# ballsim\r\n--polls 5\r",
-         "before@0 duo2d@1 --time@2 7@2 --polls@5 5@5 after@0"},
-        {"a carriage return inside a line stays", "--time 7\r8\r\n", "before@0 --time@1 7\r8@1 after@0"},
-        {"values after '=', split at the first", "--polls=5 --gif=a=b.gif\n--trace= --time 7\n",
-         "before@0 --polls@1 =5@1 --gif@1 =a=b.gif@1 --trace@2 =@2 --time@2 7@2 after@0"},
-        {"words that are not --option=value", "--=5 -h=1 a=b\n",
-         "before@0 --=5@1 -h=1@1 a=b@1 after@0"},
-    };
-    for (const read_case &c : cases) {
+    for (const read_case &c : files) {
         std::string path = written("read.session", c.text);
         std::vector<argument> args;
         std::string error;
@@ -98,6 +98,32 @@ TEST(SessionFileReader, CommandLineValuesAfterEquals)
     EXPECT_TRUE(session_file::no_value(args, 9, &error));
     EXPECT_FALSE(session_file::no_value(args, 1, &error));
     EXPECT_EQ(error, "--key takes no value: '--key=5:return'");
+// A file's text handed over whole (the page's file picker) reads as the file does.
+TEST(SessionFileReader, TextReadsAsItsFile)
+{
+    for (const read_case &c : files) {
+        std::vector<argument> args{{"before"}};
+        std::string error;
+        ASSERT_TRUE(session_file::split(c.text, "run.session", &args, &error)) << c.what << ": " << error;
+        args.push_back({"after"});
+        EXPECT_EQ(describe(args), c.arguments) << c.what;
+        EXPECT_TRUE(args[1].first) << c.what;
+        for (const argument &a : args)
+            EXPECT_EQ(a.file, a.line ? "run.session" : "") << c.what;
+    }
+    static const struct {
+        const char *text, *expected;
+    } refused[] = {
+        {"", "session file 'run.session' holds no arguments"},
+        {"# only\r\n\r\n", "session file 'run.session' holds no arguments"},
+        {"duo2d\n--polls 4 @other\n", "run.session:2: '@other': a session file cannot read another"},
+    };
+    for (const auto &c : refused) {
+        std::vector<argument> args;
+        std::string error;
+        EXPECT_FALSE(session_file::split(c.text, "run.session", &args, &error)) << c.text;
+        EXPECT_NE(error.find(c.expected), std::string::npos) << error;
+    }
 }
 
 TEST(SessionFileReader, UnreadableFilesAndNestedFilesAreRefused)

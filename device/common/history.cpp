@@ -57,6 +57,31 @@ bool decode(const std::vector<uint8_t> &bytes, size_t *at, int64_t poll, event *
 
 history::history() { bytes_.reserve(reserved); }
 
+bool history::assign(const uint8_t *bytes, size_t size)
+{
+    clear();
+    bytes_.assign(bytes, bytes + size);
+    size_t at = 0;
+    int64_t poll = 0;
+    while (at < bytes_.size()) {
+        // Checked before decode() adds them up: no poll past a session's, no count past an int.
+        size_t head_at = at;
+        uint64_t head = 0, count = 0;
+        bool whole = read_number(bytes_, &at, &head) && (head >> 1) <= static_cast<uint64_t>(session_file::poll_max - poll);
+        for (int i = 0; whole && (head & 1) && i < 2; ++i)
+            whole = read_number(bytes_, &at, &count) && count <= 0xFFFFFFFFu;
+        event e{};
+        at = head_at;
+        if (!whole || !decode(bytes_, &at, poll, &e)) {
+            clear();
+            return false;
+        }
+        poll = e.poll;
+    }
+    last_poll_ = poll;
+    return true;
+}
+
 void history::clear()
 {
     bytes_.clear();

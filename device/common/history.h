@@ -34,6 +34,11 @@ public:
     void motion(int64_t poll, int dx, int dy);
     size_t size_in_bytes() const { return bytes_.size(); }
 
+    // The packed bytes, and back: false, leaving the history empty, for bytes that end
+    // inside an event or hold a poll past any run's or a count past an int.
+    const std::vector<uint8_t> &bytes() const { return bytes_; }
+    bool assign(const uint8_t *bytes, size_t size);
+
     // The events in the order they were added.
     class reader {
     public:

@@ -35,6 +35,8 @@ struct live_runs {
     int64_t seek_until = -1;     // while going on to an impact: the last frame it may take
     int64_t impacts_before = 0;  // the impacts counted when it set out
     steady::time_point next_look{};
+    session_file::log replay{};  // the session replay() asked for
+    bool seeking = false;        // an unseen run goes to a replay's frame, not back a frame
 };
 
 live_runs r;
@@ -54,18 +56,26 @@ bool write_session(output::file *out, const char *program)
     return ok;
 }
 
+// A replay begins, unseen up to its frame where the plan seeks one: the session's input
+// and a pause at its end.
+void begin_replay(const session_file::log &run)
+{
+    input::live().start_replay(run);
+    r.plan.pause_at(run.polls);
+    r.seeking = r.plan.unseen();
+}
+
 } // namespace
 
-int go(const char *program, int (*entry)(), const session_file::log *replay, output::file *out, const backend &b)
+int go(const char *program, int (*entry)(), const session_file::log *replay, const backend &b, int64_t replay_frame)
 {
     r.program = program;
     r.hooks = b;
-    r.out = out;
     input::latch &in = input::live();
     viewer::count_from_start();
     if (replay) {
-        in.start_replay(*replay);
-        r.plan.pause_at(replay->polls);
+        r.plan.seek(replay_frame);
+        begin_replay(*replay);
     } else {
         in.start_live(clock_reading());
     }
@@ -78,17 +88,29 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
         if (r.ending || !r.plan.stopped())
             break;
         core::reset();
-        bool live = r.plan.next() == schedule::next_run::live;
+        schedule::next_run next = r.plan.next();
+        bool live = next == schedule::next_run::live;
+        r.seeking = false;
         if (live)
             in.start_live(clock_reading());
-        else
+        else if (next == schedule::next_run::again)
             in.start_again();
+        else
+            begin_replay(r.replay);
         viewer::count_from_start();
         if (live)
             viewer::show_hint();
     }
     platform::close_screen(); // a run stopped before its closegraph leaves the screen open
     std::fflush(stdout);
+    return status;
+}
+
+int go(const char *program, int (*entry)(), const session_file::log *replay, output::file *out, const backend &b,
+       int64_t replay_frame)
+{
+    r.out = out;
+    int status = go(program, entry, replay, b, replay_frame);
     r.out = nullptr;
     if (out && !write_session(out, program))
         return 2;
@@ -96,6 +118,12 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
 }
 
 void restart() { r.plan.restart(); }
+
+void replay(const session_file::log &run, int64_t frame)
+{
+    r.replay = run;
+    r.plan.replay(frame);
+}
 
 void step_back()
 {
@@ -143,7 +171,12 @@ void at_poll()
         if (r.plan.reached(polls)) {
             if (r.hooks.show_visual_page)
                 r.hooks.show_visual_page();
-            viewer::hold_at(polls, "back to frame " + std::to_string(polls));
+            // A replay's frame may be its last: then it goes on live from there.
+            bool end = r.plan.replay_ends(polls);
+            viewer::hold_at(polls, end         ? "end of the session: live from here"
+                                   : r.seeking ? "frame " + std::to_string(polls) + " of the session"
+                                               : "back to frame " + std::to_string(polls));
+            r.seeking = false;
         }
         return;
     }

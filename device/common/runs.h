@@ -26,6 +26,11 @@ class schedule {
 public:
     // A restart: the run stops at its next poll and a new one begins.
     void restart();
+    // A restart into a replayed session: the run stops at its next poll and the replay
+    // begins, seen from its start, or unseen up to frame where frame > 0.
+    void replay(int64_t frame);
+    // The run about to begin is unseen up to frame (nothing where frame <= 0), and paused there.
+    void seek(int64_t frame);
     // A step back while paused at frame, or again while a step back runs: one frame before
     // the last one asked. False where there is none, at frame 0.
     bool step_back(int64_t frame);
@@ -39,6 +44,7 @@ public:
     enum class next_run {
         live,  // new input and a new clock reading
         again, // the same run's input from its start, unseen up to the frame asked
+        replay, // a session's input, which replay() asked for
     };
     next_run next();
 
@@ -51,6 +57,8 @@ public:
 
 private:
     bool restart_ = false;
+    bool replay_ = false;    // the restart is into a replay
+    int64_t replay_frame_ = 0;
     bool rerun_due_ = false; // a step back asked while the run was seen
     bool stopped_ = false;
     int64_t target_ = -1;    // the frame a step back goes to
@@ -64,13 +72,19 @@ struct backend {
 };
 
 // Runs the program until it ends, again from its start each time a restart or a step back
-// asks, with its keys and motion through input::live(); replay, where given, plays first.
+// asks, with its keys and motion through input::live(); replay, where given, plays first:
+// seen from its start, or where replay_frame > 0, unseen up to that frame and paused there.
 // The session goes to out (checked already; null for none) when the program ends, however
 // it ends. The program's status, or 2 when the session could not be written.
 int go(const char *program, int (*entry)(), const session_file::log *replay, output::file *out,
-       const backend &b);
+       const backend &b, int64_t replay_frame = 0);
+// The same without a session file: a backend that writes none links no file output.
+int go(const char *program, int (*entry)(), const session_file::log *replay, const backend &b,
+       int64_t replay_frame = 0);
 
 void restart();
+// The run makes way for a replay of run, as go() begins one; it is copied.
+void replay(const session_file::log &run, int64_t frame);
 void step_back(); // while paused, or while a step back runs
 // The run goes on, unseen and as fast as it can, to the first poll after the next impact
 // of two balls, and pauses there; where none comes within impact_search frames, it pauses

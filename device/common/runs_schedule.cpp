@@ -6,7 +6,21 @@ namespace runs {
 void schedule::restart()
 {
     restart_ = true;
+    replay_ = false;
     target_ = -1;
+    rerun_due_ = false;
+}
+
+void schedule::replay(int64_t frame)
+{
+    restart();
+    replay_ = true;
+    replay_frame_ = frame;
+}
+
+void schedule::seek(int64_t frame)
+{
+    target_ = frame > 0 ? frame : -1;
     rerun_due_ = false;
 }
 
@@ -43,7 +57,11 @@ schedule::next_run schedule::next()
     if (restart_) {
         restart_ = false;
         pause_at_ = -1;
-        return next_run::live;
+        if (!replay_)
+            return next_run::live;
+        replay_ = false;
+        seek(replay_frame_);
+        return next_run::replay;
     }
     return next_run::again;
 }

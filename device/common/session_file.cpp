@@ -69,6 +69,13 @@ bool read_file(const std::string &path, std::vector<argument> *out, std::string 
         *error = "cannot read session file " + message::quoted(path) + ": " + std::strerror(errno);
         return false;
     }
+    return split(text, path, out, error);
+}
+
+} // namespace
+
+bool split(const std::string &text, const std::string &path, std::vector<argument> *out, std::string *error)
+{
     int line = 0;
     const size_t before = out->size();
     for (size_t at = 0; at < text.size();) {
@@ -103,6 +110,8 @@ bool read_file(const std::string &path, std::vector<argument> *out, std::string 
     }
     return true;
 }
+
+namespace {
 
 // A whole decimal number in [low, high], read by its value: any number of leading zeros,
 // a sign only where negatives are allowed.
@@ -365,6 +374,21 @@ bool write(std::FILE *out, const log &run)
         [out](const mouse_event &m) { std::fprintf(out, "--mouse %" PRId64 ":%d:%d\n", m.poll, m.dx, m.dy); });
     std::fprintf(out, "--polls %" PRId64 "\n", run.polls);
     return !std::ferror(out);
+}
+
+bool write_text(const log &run, std::string *out)
+{
+    char *bytes = nullptr;
+    size_t length = 0;
+    std::FILE *text = open_memstream(&bytes, &length);
+    if (!text)
+        return false;
+    bool ok = write(text, run);
+    ok = std::fclose(text) == 0 && ok;
+    if (ok)
+        out->assign(bytes, length);
+    std::free(bytes);
+    return ok;
 }
 
 } // namespace session_file

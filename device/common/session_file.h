@@ -45,6 +45,9 @@ bool same_line(const argument &a, const argument &b);
 // value attached. A file that cannot be read, one that holds no arguments,
 // or an @FILE inside a file, is false with a one-line *error that names the file.
 bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::string *error);
+// The arguments in the text of a session file, as expand() reads a file of that name: the
+// arguments appended to *out, or false with expand()'s one-line *error.
+bool split(const std::string &text, const std::string &name, std::vector<argument> *out, std::string *error);
 
 // A word that is no option and no option's value names the program. In a session file only
 // the first argument may: false with a one-line *error for a word anywhere else there.
@@ -103,5 +106,7 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
 // the driver was missing, the keys and motion in poll order, then --polls. False when
 // a write failed.
 bool write(std::FILE *out, const log &run);
+// The same file's text, in memory. False when it could not be made.
+bool write_text(const log &run, std::string *out);
 
 } // namespace session_file

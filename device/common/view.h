@@ -31,6 +31,8 @@ public:
     void note(const char *text, double now); // a file saved, or why not
     // The title to set at now, or null when the one set last stays.
     const char *update(const char *program, const view_state &state, double now);
+    // The note that update() put in the title ("" for none), for a status line of its own.
+    const char *shown_note() const { return note_; }
 
 private:
     char text_[256] = {};

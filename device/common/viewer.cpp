@@ -181,6 +181,8 @@ const char *title()
     return v.title.update(v.program, state, seconds());
 }
 
+const char *title_note() { return v.title.shown_note(); }
+
 void note(const std::string &text) { v.title.note(text.c_str(), seconds()); }
 
 void hold_at(int64_t frame, const std::string &why)

@@ -69,6 +69,8 @@ int release();
 // The title, or the page's status line, when it is to be set again (null: it stays); it
 // follows the frame at most a few times a second, anything else at once.
 const char *title();
+// The note that title gave last, "" for none: for a status line that is not the title.
+const char *title_note();
 // A line the title shows for a few seconds: a file saved, or why it could not be.
 void note(const std::string &text);
 

@@ -1,44 +1,32 @@
 // SPDX-License-Identifier: MIT
 // The speaker: a tone is timed from sound to nosound and then played whole by the
-// page's WebAudio square wave, so that even a 5 ms click is heard. Faster than four
-// frames a refresh the click is dropped, as in the window.
+// page's WebAudio square wave, so that even a 5 ms click is heard; the page starts its
+// sound with the first key or click, as browsers require. Faster than four frames a
+// refresh the click is dropped, as in the window.
 #include "core/platform.h"
 
 #include <emscripten.h>
 
+#include "device/common/runs.h"
 #include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
-EM_JS(void, page_audio_start, (), { ballsimPage.audioStart(); });
 EM_JS(void, page_tone, (int hz, double ms), { ballsimPage.tone(hz, ms); });
 
 namespace {
 
-bool started = false;
 bool sounding = false;
 unsigned tone_hz = 0;
 double tone_start = 0;
 
 } // namespace
 
-namespace web_backend {
-
-void audio_start()
-{
-    if (started)
-        return;
-    started = true;
-    page_audio_start();
-}
-
-} // namespace web_backend
-
 namespace platform {
 
 void tone(unsigned hz)
 {
     tone_off();
-    if (!viewer::click_heard())
+    if (!viewer::click_heard() || runs::unseen()) // a run made again unseen is silent too
         return;
     sounding = true;
     tone_hz = hz;

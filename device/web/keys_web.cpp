@@ -1,17 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The keyboard: the page's keys by the names device/common gives them, each press with the
 // character it types, into the live keys and the input latch, which hand them to the PC's
-// buffer of 16 codes at the program's polls, as the window's keys go. The page takes its
-// own keys first; what the browser keeps for itself (F1, F5, F11, Ctrl+P, Ctrl+R, Ctrl+W)
-// never comes.
+// buffer of 16 codes at the program's polls, as the window's keys go. The page's script
+// takes its own keys first and hands the others here while the screen is open; what the
+// browser keeps for itself (F1, F5, F11, Ctrl+P, Ctrl+R, Ctrl+W) never comes.
 #include "core/platform.h"
 
 #include <cstring>
 
-#include <emscripten/html5.h>
+#include <emscripten.h>
 
+#include "device/common/input_latch.h"
 #include "device/common/key_names.h"
 #include "device/common/live_keys.h"
+#include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
 namespace {
@@ -44,89 +46,74 @@ constexpr const char *modifiers[] = {"Shift", "Control", "Alt", "AltGraph", "Met
 // Ctrl with these letters is the browser's: print, reload, close.
 constexpr char browser_letters[] = "prw";
 
-// The physical key (the DOM's code) as a number that tells keys apart.
-int identity(const char *code)
-{
-    uint32_t h = 2166136261u;
-    for (const unsigned char *p = reinterpret_cast<const unsigned char *>(code); *p; ++p)
-        h = (h ^ *p) * 16777619u;
-    return static_cast<int>(h & 0x7FFFFFFF);
-}
+// How the page describes a press: its modifiers and whether it is the desktop's repeat.
+enum press_flags { repeated = 1, ctrl = 2, alt = 4, meta = 8 };
+
+char key_text[32]; // the DOM's key name of the press the page hands over, UTF-8
 
 // What a press is, or false when it is the browser's to act on.
-bool key_of(const EmscriptenKeyboardEvent &e, key_names::key *k)
+bool key_of(const char *name, int flags, key_names::key *k)
 {
     for (const char *m : modifiers)
-        if (std::strcmp(m, e.key) == 0) {
+        if (std::strcmp(m, name) == 0) {
             k->name = key_name::modifier;
             return true;
         }
     for (const named_key &n : names)
-        if (std::strcmp(n.name, e.key) == 0) {
+        if (std::strcmp(n.name, name) == 0) {
             k->name = n.key;
             return true;
         }
-    if (e.ctrlKey && !e.altKey && !e.metaKey) {
-        char letter = e.key[0] | 0x20;
-        if (e.key[1] != 0 || letter < 'a' || letter > 'z' || std::strchr(browser_letters, letter))
+    if ((flags & ctrl) && !(flags & (alt | meta))) {
+        char letter = name[0] | 0x20;
+        if (name[1] != 0 || letter < 'a' || letter > 'z' || std::strchr(browser_letters, letter))
             return false;
         k->letter = letter;
         k->ctrl = true;
         return true;
     }
-    return !e.altKey && !e.metaKey; // else the browser's and the desktop's shortcuts
-}
-
-EM_BOOL key_down(int, const EmscriptenKeyboardEvent *e, void *)
-{
-    web_backend::audio_start();
-    key_names::key k;
-    if (!key_of(*e, &k))
-        return EM_FALSE;
-    // A key's name is its character when it is one; the longer names type nothing.
-    const char *text = key_names::one_character(e->key) ? e->key : "";
-    // Taken when it gives codes, repeated or not: no scrolling, no browser action.
-    uint8_t codes[2];
-    const char *t = text;
-    bool taken = key_names::codes(k, codes) > 0 || (*t && key_names::next_character(&t) >= 0);
-    live_keys::key_state &keys = live_keys::live();
-    keys.press(identity(e->code), k, e->repeat != 0);
-    keys.type(text);
-    return taken ? EM_TRUE : EM_FALSE;
-}
-
-EM_BOOL key_up(int, const EmscriptenKeyboardEvent *e, void *)
-{
-    live_keys::live().release(identity(e->code));
-    return EM_FALSE;
-}
-
-EM_BOOL focus_lost(int, const EmscriptenFocusEvent *, void *)
-{
-    live_keys::live().focus_lost();
-    web_backend::mouse_focus_lost();
-    return EM_FALSE;
+    return !(flags & (alt | meta)); // else the browser's and the desktop's shortcuts
 }
 
 } // namespace
 
-namespace web_backend {
+// The page's script hands over the keys' events, the key's name in key_text; id tells the
+// physical keys apart.
+extern "C" {
 
-void keys_start()
+EMSCRIPTEN_KEEPALIVE char *web_key_text() { return key_text; }
+
+// True when the press is the program's: the page keeps it from the browser.
+EMSCRIPTEN_KEEPALIVE int web_key_down(int id, int flags)
 {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, key_down);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, key_up);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, focus_lost);
+    key_text[sizeof key_text - 1] = '\0';
+    key_names::key k;
+    if (!key_of(key_text, flags, &k))
+        return 0;
+    // A key's name is its character when it is one; the longer names type nothing.
+    const char *text = key_names::one_character(key_text) ? key_text : "";
+    // Taken when it gives codes, repeated or not: no scrolling, no browser action.
+    uint8_t codes[2];
+    const char *t = text;
+    bool taken = key_names::codes(k, codes) > 0 || (*t && key_names::next_character(&t) >= 0);
+    // Esc while paused lets the run go on until the program reads it, as in the window.
+    if (k.name == key_name::escape && !(flags & repeated) && !input::live().playing())
+        viewer::escape_while_paused();
+    live_keys::key_state &keys = live_keys::live();
+    keys.press(id, k, (flags & repeated) != 0);
+    keys.type(text);
+    return taken ? 1 : 0;
 }
 
-void keys_stop()
+EMSCRIPTEN_KEEPALIVE void web_key_up(int id) { live_keys::live().release(id); }
+
+EMSCRIPTEN_KEEPALIVE void web_focus_lost()
 {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
-    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, nullptr);
-    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, nullptr);
+    live_keys::live().focus_lost();
+    web_backend::mouse_focus_lost();
 }
 
-} // namespace web_backend
+} // extern "C"
 
 namespace platform {
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The lab readout on the page: a reading at every keyboard poll, and while the readout is
-// shown, its text and charts handed to the page each time the picture is shown, so that
-// it follows pause, single step and speed. The page draws them over the canvas, never into it.
+// shown, its text and charts handed to the page with each status line, so that it follows
+// pause, single step and speed, and names the status line's frame. The page draws them
+// over the canvas, never into it.
 #include <emscripten.h>
 
 #include "core/lab.h"

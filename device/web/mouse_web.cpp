@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The mouse driver on the page's pointer: position in page pixels, three buttons, and
 // motion counters, which the input latch fills at the program's polls, in the driver's
-// units: one per pixel across and two per pixel down, scaled from the canvas's size on
-// the page as the window backend scales its letterbox.
-// A hidden pointer is captured with the Pointer Lock API by a click on the canvas.
+// units: one per pixel across and two per pixel down. The page's script hands over the
+// pointer in page pixels, scaled from the canvas's size on the page as the window backend
+// scales its letterbox, and captures a hidden pointer with the Pointer Lock API when the
+// canvas is clicked.
 #include "core/platform.h"
 
 #include <algorithm>
 
-#include <emscripten/html5.h>
+#include <emscripten.h>
 
 #include "device/common/input_latch.h"
 #include "device/common/key_names.h"
@@ -16,10 +17,9 @@
 
 EM_JS(int, page_focused, (), { return document.hasFocus() ? 1 : 0; });
 EM_JS(void, page_pointer, (int hidden), { ballsimPage.pointer(hidden != 0); });
+EM_JS(void, page_release_pointer, (), { document.exitPointerLock(); });
 
 namespace {
-
-constexpr const char *canvas_target = "#screen";
 
 struct pointer {
     bool open = false;
@@ -33,58 +33,35 @@ struct pointer {
 
 pointer m;
 
-// Page pixels per CSS pixel of the canvas across and down.
-void page_per_point(double *across, double *down)
-{
-    double w = 0, h = 0;
-    emscripten_get_element_css_size(canvas_target, &w, &h);
-    *across = w > 0 ? m.width / w : 1;
-    *down = h > 0 ? m.height / h : 1;
-}
+} // namespace
 
-EM_BOOL moved(int, const EmscriptenMouseEvent *e, void *)
+extern "C" {
+
+// The pointer at (x, y) on the page, moved by (dx, dy) page pixels since the last call,
+// with these buttons down; a locked pointer has no position of its own, only motion.
+EMSCRIPTEN_KEEPALIVE void web_mouse(double x, double y, double dx, double dy, int buttons)
 {
-    double across = 1, down = 1;
-    page_per_point(&across, &down);
-    m.x = std::clamp(static_cast<int>(e->targetX * across), 0, m.width - 1);
-    m.y = std::clamp(static_cast<int>(e->targetY * down), 0, m.height - 1);
-    m.buttons = e->buttons & 7;
+    if (!m.open)
+        return;
+    m.x = std::clamp(static_cast<int>(x), 0, m.width - 1);
+    m.y = std::clamp(static_cast<int>(y), 0, m.height - 1);
+    m.buttons = buttons & 7;
     if (m.locked || !m.hidden)
-        input::live().move(e->movementX * across, e->movementY * down * 2);
-    return EM_FALSE;
+        input::live().move(dx, dy * 2);
 }
 
-EM_BOOL button(int type, const EmscriptenMouseEvent *e, void *)
-{
-    m.buttons = e->buttons & 7;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
-        web_backend::audio_start();
-        if (m.hidden && !m.locked)
-            emscripten_request_pointerlock(canvas_target, EM_FALSE);
-    }
-    return EM_FALSE;
-}
+EMSCRIPTEN_KEEPALIVE void web_mouse_buttons(int buttons) { m.buttons = buttons & 7; }
 
-EM_BOOL lock_changed(int, const EmscriptenPointerlockChangeEvent *e, void *)
+EMSCRIPTEN_KEEPALIVE void web_pointer_lock(int active)
 {
     bool was = m.locked;
-    m.locked = e->isActive;
+    m.locked = active != 0;
     if (was && !m.locked && m.hidden && !m.let_go)
         m.lock_lost = true;
     m.let_go = false;
-    return EM_FALSE;
 }
 
-void listen(bool on)
-{
-    emscripten_set_mousemove_callback(canvas_target, nullptr, EM_FALSE, on ? moved : nullptr);
-    emscripten_set_mousedown_callback(canvas_target, nullptr, EM_FALSE, on ? button : nullptr);
-    emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, on ? button : nullptr);
-    emscripten_set_pointerlockchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE,
-                                              on ? lock_changed : nullptr);
-}
-
-} // namespace
+} // extern "C"
 
 namespace web_backend {
 
@@ -96,17 +73,12 @@ void mouse_start(int width, int height)
     m.height = height;
     m.x = width / 2;
     m.y = height / 2;
-    listen(true);
 }
 
 void mouse_stop()
 {
-    if (m.locked) {
-        m.let_go = true;
-        emscripten_exit_pointerlock();
-    }
+    mouse_release();
     page_pointer(0);
-    listen(false);
     m.open = false;
 }
 
@@ -133,7 +105,7 @@ void mouse_release()
     if (!m.locked)
         return;
     m.let_go = true;
-    emscripten_exit_pointerlock();
+    page_release_pointer();
 }
 
 } // namespace web_backend

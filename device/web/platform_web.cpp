@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The page backend: the visual page on the page's canvas, the program held at its
 // keyboard poll while the viewer pauses it, and each refresh shown on the display's own
-// beat. The program's loop stays a blocking loop; Asyncify unwinds it at each wait.
+// beat. The program's loop stays a blocking loop; Asyncify unwinds it at each wait. A run
+// made again unseen (a step back, a link's frame) shows nothing and sleeps no pause, and
+// gives the page its turn now and then at a keyboard poll, which every frame has.
 #include "core/platform.h"
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include "core/canvas.h"
 #include "device/common/input_latch.h"
 #include "device/common/pacing.h"
+#include "device/common/runs.h"
 #include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
@@ -20,9 +23,10 @@ EM_JS(int, page_open, (int width, int height), { return ballsimPage.open(width, 
 EM_JS(void, page_show, (const void *rgba, int width, int height),
       { ballsimPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
 EM_ASYNC_JS(void, page_refresh, (), { await new Promise(requestAnimationFrame); });
+EM_ASYNC_JS(void, page_turn, (), { await new Promise((go) => setTimeout(go, 0)); });
 EM_JS(int, page_action, (), { return ballsimPage.nextAction(); });
-EM_JS(void, page_status, (double frame, int paused, const char *speed),
-      { ballsimPage.status(frame, paused != 0, UTF8ToString(speed)); });
+EM_JS(void, page_status, (double frame, int paused, const char *speed, int zoom, int muted, const char *note),
+      { ballsimPage.status(frame, paused != 0, UTF8ToString(speed), zoom, muted != 0, UTF8ToString(note)); });
 EM_JS(void, page_ended, (int status), { ballsimPage.ended(status); });
 
 namespace {
@@ -34,7 +38,10 @@ struct screen {
     int width = 0, height = 0;
     const uint8_t *pixels = nullptr; // the visual page last presented
     bool stale = false;              // presented but not yet on the canvas
+    bool look_due = false;           // an unseen run is to give the page its turn
     double owed_ms = 0;              // the program's pauses not yet slept
+    int64_t status_frame = -1;       // the frame the status line names
+    bool lab_shown = false;          // the lab readout is on the page
     uint32_t rgba[canvas::max_width * canvas::max_height];
 };
 
@@ -54,28 +61,61 @@ void show(int64_t frame)
         page_show(g.rgba, g.width, g.height);
         g.stale = false;
     }
-    page_status(static_cast<double>(frame), viewer::paused() ? 1 : 0, pacing::speed_label(viewer::speed()).c_str());
-    web_backend::lab_show();
+    // The viewer says when the status line is due, as it says it of the window's title, by
+    // the frame it lets through next; the line names the frame on view. While paused, each
+    // frame on view is told at once. The lab readout follows the status line.
+    bool due = viewer::title() != nullptr;
+    if (due || (viewer::paused() && frame != g.status_frame)) {
+        g.status_frame = frame;
+        page_status(static_cast<double>(frame), viewer::paused() ? 1 : 0, pacing::speed_label(viewer::speed()).c_str(),
+                    viewer::zoom(), viewer::muted() ? 1 : 0, viewer::title_note());
+        web_backend::lab_show();
+    } else if (viewer::lab_shown() != g.lab_shown) {
+        web_backend::lab_show();
+    }
+    g.lab_shown = viewer::lab_shown();
 }
 
 // Applies what the page asked since the last look; true when anything was asked. The page
-// queues an action as its place in the list, counted from 1.
+// queues an action as its place in the list, counted from 1, plus 256 for a key's repeat,
+// and its own requests past the list.
 bool take_actions()
 {
+    constexpr int repeated = 256;
     bool any = false;
     for (int a = page_action(); a > 0; a = page_action()) {
         any = true;
-        if (a <= viewer::action_count)
-            viewer::apply(viewer::actions[a - 1].what);
+        int n = a & (repeated - 1);
+        if (n <= viewer::action_count) {
+            viewer::action what = viewer::actions[n - 1].what;
+            if (!(a & repeated) || viewer::repeats(what))
+                viewer::apply(what);
+        } else if (a == web_backend::request_open) {
+            web_backend::open_session();
+        } else if (a == web_backend::request_link) {
+            web_backend::make_link();
+        }
     }
     return any;
 }
 
-// At each keyboard poll, before it is answered: held there while paused, then the
-// picture is shown for as many refreshes as the speed gives it.
+// While unseen: the page's turn when the runs say it is due, its buttons and keys taken.
+void look_if_due()
+{
+    runs::while_unseen();
+    if (!g.look_due)
+        return;
+    g.look_due = false;
+    page_turn();
+    take_actions();
+}
+
+// At each keyboard poll of a run on view, before it is answered: held there while paused,
+// then the picture is shown for as many refreshes as the speed gives it. A restart or a
+// step back asked while held stops the run here.
 void pace_poll()
 {
-    take_actions();
+    viewer::poll_begins();
     int64_t frame = viewer::frame();
     if (viewer::holding()) {
         show(frame);
@@ -83,6 +123,7 @@ void pace_poll()
             web_backend::refresh();
             if (take_actions())
                 show(frame);
+            runs::at_poll();
         }
     }
     int refreshes = viewer::release();
@@ -100,12 +141,25 @@ void refresh() { page_refresh(); }
 int speed() { return viewer::speed(); }
 double now_ms() { return emscripten_get_now(); }
 
+void show_visual_page()
+{
+    if (!g.open || !canvas::is_open())
+        return;
+    g.pixels = canvas::page(canvas::visual_page());
+    g.stale = true;
+}
+
+void look_at_events() { g.look_due = true; }
+
 } // namespace web_backend
 
 namespace platform {
 
 bool open_screen(int width, int height)
 {
+    // A run after a restart or a step back finds the screen of the one before.
+    if (g.open && width == g.width && height == g.height)
+        return true;
     if (g.open || width <= 0 || height <= 0 || width > canvas::max_width || height > canvas::max_height)
         return false;
     if (!page_open(width, height))
@@ -117,8 +171,10 @@ bool open_screen(int width, int height)
     g.stale = false;
     viewer::backend hooks{};
     hooks.release_mouse = web_backend::mouse_release; // the page's script does the rest
-    viewer::start("ballsim", hooks);
-    web_backend::keys_start();
+    hooks.save_session = web_backend::save_session;
+    hooks.restart = runs::restart;
+    hooks.step_back = runs::step_back;
+    viewer::start(web_backend::program(), hooks);
     web_backend::mouse_start(width, height);
     return true;
 }
@@ -129,7 +185,6 @@ void close_screen()
         return;
     show(viewer::frame());
     web_backend::mouse_stop();
-    web_backend::keys_stop();
     g.open = false;
     page_ended(0);
 }
@@ -137,6 +192,8 @@ void close_screen()
 void present(const uint8_t *pixels, int width, int height)
 {
     if (!g.open || width != g.width || height != g.height)
+        return;
+    if (runs::unseen())
         return;
     g.pixels = pixels;
     g.stale = true;
@@ -153,9 +210,16 @@ void fail(int status)
 int key_waiting()
 {
     // The reading of the picture that this poll holds, numbered as the status line numbers it.
-    web_backend::lab_sample(viewer::frame());
-    pace_poll();
-    web_backend::mouse_poll();
+    web_backend::lab_sample(input::live().polls());
+    if (runs::unseen())
+        look_if_due();
+    else
+        take_actions();
+    runs::at_poll();
+    if (!runs::unseen()) {
+        pace_poll();
+        web_backend::mouse_poll();
+    }
     return input::live().poll() ? 1 : 0;
 }
 
@@ -174,6 +238,8 @@ int read_key()
 // sleeps late is not made up for by sleeping less later.
 void pause(unsigned ms)
 {
+    if (runs::unseen())
+        return;
     g.owed_ms += viewer::pause_ms(ms);
     if (g.owed_ms < shortest_sleep)
         return;

@@ -5,176 +5,15 @@
 // table3d takes the mouse through a pointer lock and charges its shot on the space bar;
 // the lab readout shows the recorder's --lab figures over the canvas, never in it.
 // Usage: node browser.test.mjs SITE-DIR NATIVE-RECORDER
-import { test, before, after } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
-import { chromium } from 'playwright-core';
-
-const [site, nativeRecorder] = process.argv.slice(2);
-// Debian's browser binary itself, not the wrapper script on PATH; another with BALLSIM_CHROMIUM.
-const chromiumPath = process.env.BALLSIM_CHROMIUM || '/usr/lib/chromium/chromium';
-const work = mkdtempSync(path.join(tmpdir(), 'ballsim-browser-'));
-
-let server;
-let origin;
-let browser;
-
-before(async () => {
-  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const port = await new Promise((resolve, reject) => {
-    server.on('error', reject);
-    server.stdout.on('data', (d) => {
-      const m = /port (\d+)/.exec(String(d));
-      if (m) resolve(m[1]);
-    });
-  });
-  origin = `http://127.0.0.1:${port}`;
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    // The sandbox cannot start as root; for every other user it stays on.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-quic'],
-  });
-});
-
-after(async () => {
-  await browser?.close();
-  server?.kill();
-  rmSync(work, { recursive: true, force: true });
-});
-
-// A page of the site; with a time, the page's clock reads it, so that the program seeds
-// its scene as the recorder does with --time; a script given runs before the page's own.
-async function open(name, query = '', seconds = null, before = null) {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
-  const failures = [];
-  page.on('pageerror', (e) => failures.push(e.message));
-  page.on('requestfailed', (r) => failures.push('failed to load ' + r.url()));
-  page.on('request', (r) => {
-    if (!r.url().startsWith(origin)) failures.push('loaded from elsewhere: ' + r.url());
-  });
-  page.failures = failures;
-  if (seconds !== null) await page.clock.setFixedTime(new Date(seconds * 1000));
-  if (before) await page.addInitScript(before);
-  await page.goto(`${origin}/${name}.html${query}`);
-  return page;
-}
-
-// What the status line says: the frames answered, the speed, paused or not.
-async function status(page) {
-  const text = await page.textContent('#status');
-  const m = /^frame (\d+) · (\S+)( · paused)?$/.exec(text);
-  assert.ok(m, 'status line: ' + text);
-  return { frame: Number(m[1]), speed: m[2], paused: Boolean(m[3]) };
-}
-
-function waitFor(page, predicate, what, timeout = 20000) {
-  return page.waitForFunction(predicate, undefined, { timeout }).catch(async (e) => {
-    throw new Error(`${what}: ${e.message.split('\n')[0]}; status "${await page.textContent('#status')}"`);
-  });
-}
-
-const statusFrame = () => Number(/frame (\d+)/.exec(document.getElementById('status').textContent)[1]);
-
-async function waitForFrame(page, frame) {
-  await waitFor(page, `(${statusFrame})() >= ${frame}`, `frame ${frame}`);
-}
-
-async function waitForPaused(page, frame) {
-  const wanted = `frame ${frame} · x1 · paused`;
-  await waitFor(page, `document.getElementById('status').textContent === ${JSON.stringify(wanted)}`, wanted);
-}
-
-// Frames the program ran and display refreshes the page had, over the same second.
-function pace(page) {
-  return page.evaluate(
-    (statusFrameSource) =>
-      new Promise((resolve) => {
-        const frameNow = new Function('return (' + statusFrameSource + ')()');
-        const first = frameNow();
-        const start = performance.now();
-        let refreshes = 0;
-        const tick = () => {
-          if (performance.now() - start < 1000) {
-            ++refreshes;
-            requestAnimationFrame(tick);
-          } else {
-            resolve({ frames: frameNow() - first, refreshes });
-          }
-        };
-        requestAnimationFrame(tick);
-      }),
-    String(statusFrame)
-  );
-}
-
-async function click(page, command) {
-  await page.click(`button[data-command="${command}"]`);
-}
-
-async function ends(page) {
-  await waitFor(page, `!document.getElementById('ended').hidden`, 'the page saying the program ended');
-  assert.match(await page.textContent('#ended'), /has ended/);
-}
-
-// Steps the held program with the page's step button up to a frame.
-async function stepTo(page, frame) {
-  const now = (await status(page)).frame;
-  await page.evaluate((n) => {
-    const step = document.querySelector('button[data-command="step"]');
-    for (let i = 0; i < n; ++i) step.click();
-  }, frame - now);
-  await waitForPaused(page, frame);
-}
-
-// The canvas against a PNG file, pixel by pixel.
-async function compareWithFile(page, file) {
-  const url = `${origin}/compared-${++compared}.png`;
-  await page.route(url, (route) => route.fulfill({ path: file, contentType: 'image/png' }));
-  return page.evaluate(async (url) => {
-    const c = document.getElementById('screen');
-    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
-    const other = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
-    other.drawImage(bitmap, 0, 0);
-    const wanted = other.getImageData(0, 0, bitmap.width, bitmap.height).data;
-    let differing = 0;
-    let lit = 0;
-    let red = 0;
-    for (let i = 0; i < shown.length; i += 4) {
-      if (shown[i] !== wanted[i] || shown[i + 1] !== wanted[i + 1] || shown[i + 2] !== wanted[i + 2]) ++differing;
-      if (shown[i] || shown[i + 1] || shown[i + 2]) ++lit;
-      if (shown[i] === 255 && shown[i + 1] === 85 && shown[i + 2] === 85) ++red;
-    }
-    return { size: [bitmap.width, bitmap.height], canvas: [c.width, c.height], differing, lit, red };
-  }, url);
-}
-
-// The held canvas against the native recorder's PNG of the same run: the page held at
-// frame N shows what the recorder writes at --polls N.
-async function compareWithRecorder(page, args) {
-  const file = path.join(work, `recorded-${++compared}.png`);
-  execFileSync(nativeRecorder, [...args, '--png', file]);
-  return compareWithFile(page, file);
-}
-
-// Presses a page button and returns the file that it makes the browser download.
-async function download(page, command) {
-  const [file] = await Promise.all([page.waitForEvent('download'), click(page, command)]);
-  const saved = path.join(work, file.suggestedFilename());
-  await file.saveAs(saved);
-  return saved;
-}
-
-let compared = 0;
-
-const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
+import {
+  nativeRecorder, programs, open, status, waitFor, statusFrame, waitForFrame, waitForPaused, click, ends, stepTo,
+  compareWithFile, compareWithRecorder, download, pixels, pace,
+} from './harness.mjs';
 
 for (const name of programs) {
   test(`${name}: takes Enter as the recorder does, runs at the display's pace, ends on Esc`, async () => {
@@ -241,9 +80,14 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   assert.ok(webm.length > 1000, `a WebM of ${webm.length} bytes`);
   assert.equal(webm.subarray(0, 4).toString('hex'), '1a45dfa3', 'the file starts as a WebM');
 
-  // Ended, it runs again from the start.
+  // Esc while paused ends it, as in the window. Ended, it runs again from the start: a
+  // pause asked meanwhile holds the new run at its first frame.
+  await click(page, 'normal');
+  await page.keyboard.press('Pause');
+  await waitFor(page, `document.body.classList.contains('paused')`, 'paused by the Pause key');
   await page.keyboard.press('Escape');
   await ends(page);
+  await page.keyboard.press('Pause');
   await page.click('#again');
   await waitForPaused(page, 0);
   assert.equal(await page.isHidden('#ended'), true);
@@ -319,12 +163,7 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   await waitFor(page, `document.getElementById('lab').hidden`, 'the readout hidden');
 
   await stepTo(page, impact);
-  const pixels = () =>
-    page.evaluate(() => {
-      const c = document.getElementById('screen');
-      return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data).join();
-    });
-  const before = await pixels();
+  const before = await pixels(page);
   assert.equal(await page.isHidden('#lab'), true);
 
   // Held at a frame: the readout names the status line's frame, the polls answered, and
@@ -335,7 +174,7 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   assert.equal(shown.frame, impact);
   assert.equal(shown.run, 1);
   sameFigures(shown, labRow(['duo2d'], impact + 1), 'held');
-  assert.equal(await pixels(), before, 'the canvas changed when the readout came');
+  assert.equal(await pixels(page), before, 'the canvas changed when the readout came');
   const m = await compareWithRecorder(page, ['duo2d', '--polls', String(impact)]);
   assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG under the readout');
   const charted = await chartPixels(page);
@@ -462,6 +301,8 @@ test('table3d: a click locks the pointer, the mouse turns the view, space charge
   await waitFor(page, `document.pointerLockElement !== null`, 'pointer locked again');
 
   // A lock lost while the page keeps its focus is the Esc that the browser kept.
+  await page.bringToFront();
+  assert.equal(await page.evaluate(() => document.hasFocus()), true, 'the page has the focus');
   await page.evaluate(() => document.exitPointerLock());
   await ends(page);
   assert.deepEqual(page.failures, []);

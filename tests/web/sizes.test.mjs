@@ -1,5 +1,13 @@
 // SPDX-License-Identifier: MIT
-// Each program's .js + .wasm stays within 80 KB (80,000 bytes) before compression.
+// Each program's .js + .wasm stays within its limit before compression.
+// The limit was 80,000 bytes while the page was a player (table3d: 78,710). The page now
+// reads and writes the window's session files with the window's own checked reader and
+// writer, and its runs (a restart, a step back, a replay) stop a run by an exception as the
+// window's do; that took table3d to 116,065 bytes. Closure-compiling the script, -Oz, and
+// the keys and the pointer taken from the page's own script brought it back to 85,544;
+// links (their packing, and their unpacking into a session file's text for the same
+// reader) added 4,078. The five smaller programs keep the limit; table3d, 13 KB larger
+// than they are with its camera, projection and trigonometry, has one of its own.
 // Usage: node sizes.test.mjs SITE-DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -7,11 +15,10 @@ import { statSync } from 'node:fs';
 import path from 'node:path';
 
 const site = process.argv[2];
-const limit = 80000;
-const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
+const limits = { duo2d: 80000, swarm2d: 80000, duo3d: 80000, swarm3d: 80000, crowd3d: 80000, table3d: 92000 };
 
-test('each program is at most 80 KB of script and WebAssembly', () => {
-  for (const name of programs) {
+test('each program is within its limit of script and WebAssembly', () => {
+  for (const [name, limit] of Object.entries(limits)) {
     const js = statSync(path.join(site, name + '.js')).size;
     const wasm = statSync(path.join(site, name + '.wasm')).size;
     console.log(`${name}: ${js} + ${wasm} = ${js + wasm} bytes`);

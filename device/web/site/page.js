@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
 // The page around one program: its canvas scaled by a whole factor of device pixels,
-// the viewer's buttons and keys, the screen as PNG and WebM, the speaker, and the lab
-// readout drawn over the canvas in elements of its own.
+// the viewer's buttons and keys, the screen as PNG and WebM, sessions saved and opened,
+// the speaker, and the lab readout drawn over the canvas in elements of its own.
 // The program itself talks to this page only through ballsimPage, from its backend.
 'use strict';
+
+// What the program's script fills: its exported functions and its memory.
+var Module = {};
 
 var ballsimPage = (function () {
   const program = document.body.dataset.program;
@@ -12,6 +15,8 @@ var ballsimPage = (function () {
   const canvas = document.getElementById('screen');
   const statusLine = document.getElementById('status');
   const endedLine = document.getElementById('ended');
+  const messageLine = document.getElementById('message');
+  const sessionPicker = document.getElementById('session-file');
   const recordButton = document.getElementById('record');
   const hint = document.getElementById('hint');
   const labPanel = document.getElementById('lab');
@@ -23,11 +28,15 @@ var ballsimPage = (function () {
   const actions = [
 @VIEWER_ACTIONS@  ];
   const queued = [];
+  // The page's own requests to the program, queued past the viewer's actions.
+  const requestOpen = 101;
+  const requestLink = 102;
 
   let context = null;
   let image = null;
   let frame = 0;
   let running = true;
+  let screenOpen = false; // the program's keys and pointer go to it
   let pointerHidden = false;
 
   // The largest whole number of device pixels per page pixel that fits; below one, whatever fits.
@@ -51,6 +60,125 @@ var ballsimPage = (function () {
     link.download = name;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }
+
+  // Files are numbered past the highest this page has saved of their kind, as the window
+  // numbers past the highest in its folder; the browser's downloads are out of its sight.
+  function numbered(ext) {
+    const key = 'ballsim-' + program + '-' + ext;
+    let last = 0;
+    try {
+      last = Number(localStorage.getItem(key)) || 0;
+      localStorage.setItem(key, String(last + 1));
+    } catch (e) {
+      last = numbered.fallback[key] || 0;
+      numbered.fallback[key] = last + 1;
+    }
+    return program + '-' + String(last + 1).padStart(4, '0') + '.' + ext;
+  }
+  numbered.fallback = {};
+
+  // A session file opened or dropped: its bytes wait here for the program to take them.
+  let opened = new Uint8Array(0);
+  let afterEnd = null; // resolves the wait of an ended program: 1 runs it again, 2 plays a session
+  function openSession(file) {
+    if (!file) return;
+    file.arrayBuffer().then((bytes) => {
+      opened = new Uint8Array(bytes);
+      if (afterEnd) afterEnd(2);
+      else queued.push(requestOpen);
+    });
+  }
+
+  function runAgain() {
+    if (afterEnd) afterEnd(1);
+  }
+
+  // A one-line message under the picture; with an offer, a button that takes it up.
+  const messageText = messageLine.querySelector('span');
+  const messageSave = messageLine.querySelector('button');
+  function message(text, offerSave = false) {
+    messageText.textContent = text;
+    messageSave.hidden = !offerSave;
+    messageLine.hidden = !text;
+  }
+
+  // A run shared as a link: the session's packed bytes, compressed with the browser's own
+  // deflate, in the address's fragment, which no server sees. A link is untrusted input:
+  // one longer than a link may be, not base64, not deflate, or unpacking to more than a
+  // bound, is refused with a line on the page before the program reads a byte of it; what
+  // it unpacks to, the program reads as it reads a session file.
+  const linkPrefix = '#run=';
+  const linkLimit = 8192; // characters of the fragment
+  const unpackedLimit = 256 * 1024;
+
+  function toBase64url(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function fromBase64url(text) {
+    if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('it is not base64');
+    return Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
+  }
+
+  // The bytes through a compression stream, refused once more than limit come out.
+  async function piped(bytes, transform, limit) {
+    const reader = new Blob([bytes]).stream().pipeThrough(transform).getReader();
+    const chunks = [];
+    let size = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      size += value.length;
+      if (size > limit) {
+        reader.cancel();
+        throw new Error(`it unpacks to more than ${limit / 1024} KB`);
+      }
+      chunks.push(value);
+    }
+    const out = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      out.set(chunk, at);
+      at += chunk.length;
+    }
+    return out;
+  }
+
+  async function readLink() {
+    const fragment = location.hash;
+    if (!fragment) return new Uint8Array(0);
+    try {
+      if (!fragment.startsWith(linkPrefix)) throw new Error('it is no link of this page');
+      if (fragment.length > linkLimit) throw new Error(`it is ${fragment.length} characters, more than a link holds`);
+      return await piped(fromBase64url(fragment.slice(linkPrefix.length)), new DecompressionStream('deflate-raw'),
+                         unpackedLimit);
+    } catch (e) {
+      // atob's error is a DOMException, the decompression's a TypeError
+      const why = e instanceof DOMException ? 'it is not base64' : e instanceof TypeError ? 'its compressed bytes are damaged' : e.message;
+      message('the link is refused: ' + why + '; the program starts anew');
+      return new Uint8Array(0);
+    }
+  }
+  let openedLink = new Uint8Array(0);
+  const linkRead = readLink().then((bytes) => (openedLink = bytes));
+  // Another link put in the address of this page opens as a new page would.
+  window.addEventListener('hashchange', () => location.reload());
+
+  async function makeLink(bytes, frame) {
+    const fragment = linkPrefix + toBase64url(await piped(bytes, new CompressionStream('deflate-raw'), Infinity));
+    if (fragment.length > linkLimit) {
+      message(`the run is too long for a link: ${fragment.length} characters, where a link holds ${linkLimit}; ` +
+              'its session file holds it all', true);
+      return;
+    }
+    const address = location.href.replace(/#.*$/, '') + fragment;
+    history.replaceState(null, '', address);
+    let copied = true;
+    await navigator.clipboard.writeText(address).catch(() => (copied = false));
+    message(`a link to frame ${frame} is in the address` + (copied ? ' and copied' : ''));
   }
 
   function screenshot() {
@@ -95,9 +223,12 @@ var ballsimPage = (function () {
     fullscreen: toggleFullscreen,
   };
   const commands = {};
+  // A key's repeat goes to the viewer marked as one, which acts on it only for the actions
+  // that repeat in the window (step, step back, speed, zoom).
+  const repeated = 256;
   actions.forEach((a, i) => {
-    if (a.page === 'viewer') commands[a.name] = () => queued.push(i + 1);
-    else if (a.page === 'script') commands[a.name] = scripted[a.name];
+    if (a.page === 'viewer') commands[a.name] = (repeat) => queued.push(i + 1 + (repeat ? repeated : 0));
+    else if (a.page === 'script') commands[a.name] = (repeat) => repeat || scripted[a.name]();
   });
 
   // A key of the list, "Ctrl+ArrowRight" or "Alt+KeyP": its modifiers exactly (Shift aside),
@@ -116,17 +247,59 @@ var ballsimPage = (function () {
     return a ? a.name : null;
   }
 
-  window.addEventListener(
-    'keydown',
-    (e) => {
-      const name = pageCommand(e);
-      if (!name) return;
+  // The physical keys as small numbers that tell them apart, as the program's keys want them.
+  const keyIds = new Map();
+  function keyId(code) {
+    if (!keyIds.has(code)) keyIds.set(code, keyIds.size + 1);
+    return keyIds.get(code);
+  }
+
+  // A press the page does not take goes to the program with the DOM's name of its key;
+  // true when the program takes it, and the browser is then to do nothing with it.
+  const encoder = new TextEncoder();
+  function programKey(e) {
+    const at = Module._web_key_text();
+    const name = encoder.encode(e.key).subarray(0, 31);
+    Module.HEAPU8.set(name, at);
+    Module.HEAPU8[at + name.length] = 0;
+    const flags = (e.repeat ? 1 : 0) | (e.ctrlKey ? 2 : 0) | (e.altKey ? 4 : 0) | (e.metaKey ? 8 : 0);
+    return Module._web_key_down(keyId(e.code), flags) !== 0;
+  }
+
+  window.addEventListener('keydown', (e) => {
+    audioStart();
+    if (!running && e.key === 'Enter' && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
-      e.stopImmediatePropagation();
-      if (!e.repeat) commands[name]();
-    },
-    true
-  );
+      runAgain();
+      return;
+    }
+    const name = pageCommand(e);
+    if (name) {
+      e.preventDefault();
+      commands[name](e.repeat);
+    } else if (screenOpen && programKey(e)) {
+      e.preventDefault();
+    }
+  });
+  window.addEventListener('keyup', (e) => screenOpen && Module._web_key_up(keyId(e.code)));
+  window.addEventListener('blur', () => screenOpen && Module._web_focus_lost());
+
+  // The pointer in page pixels, and its motion; a hidden pointer is captured by a click.
+  canvas.addEventListener('mousemove', (e) => {
+    if (!screenOpen) return;
+    const box = canvas.getBoundingClientRect();
+    const across = canvas.width / box.width;
+    const down = canvas.height / box.height;
+    Module._web_mouse((e.clientX - box.left) * across, (e.clientY - box.top) * down, e.movementX * across,
+                      e.movementY * down, e.buttons);
+  });
+  canvas.addEventListener('mousedown', (e) => {
+    if (!screenOpen) return;
+    Module._web_mouse_buttons(e.buttons);
+    if (pointerHidden && document.pointerLockElement !== canvas) canvas.requestPointerLock();
+  });
+  document.addEventListener('mouseup', (e) => screenOpen && Module._web_mouse_buttons(e.buttons));
+  document.addEventListener('pointerdown', audioStart);
 
   for (const button of document.querySelectorAll('button[data-command]')) {
     button.addEventListener('click', () => {
@@ -134,10 +307,24 @@ var ballsimPage = (function () {
       button.blur(); // keys go to the program, not to a focused button
     });
   }
-  document.getElementById('again').addEventListener('click', () => location.reload());
+  document.getElementById('again').addEventListener('click', runAgain);
+  document.getElementById('link').addEventListener('click', () => queued.push(requestLink));
+  messageSave.addEventListener('click', () => commands.save_session());
+  document.getElementById('open').addEventListener('click', () => sessionPicker.click());
+  sessionPicker.addEventListener('change', () => {
+    openSession(sessionPicker.files[0]);
+    sessionPicker.value = '';
+  });
+  // A session file dropped anywhere on the page plays as one opened.
+  document.addEventListener('dragover', (e) => e.preventDefault());
+  document.addEventListener('drop', (e) => {
+    e.preventDefault();
+    openSession(e.dataTransfer.files[0]);
+  });
   window.addEventListener('resize', fit);
   document.addEventListener('fullscreenchange', fit);
   document.addEventListener('pointerlockchange', () => {
+    if (screenOpen) Module._web_pointer_lock(document.pointerLockElement === canvas ? 1 : 0);
     if (hint) hint.hidden = !pointerHidden || document.pointerLockElement === canvas || !running;
   });
   if (new URLSearchParams(location.search).has('paused')) commands.pause();
@@ -199,12 +386,29 @@ var ballsimPage = (function () {
   }
 
   // The speaker: one square wave, silent until a tone opens its gain for the tone's length.
+  // It starts with the first key or click, as browsers require.
   let audio = null;
   let gain = null;
   let oscillator = null;
+  function audioStart() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || audio) return;
+    audio = new Context();
+    oscillator = audio.createOscillator();
+    oscillator.type = 'square';
+    gain = audio.createGain();
+    gain.gain.value = 0;
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start();
+    audio.resume();
+  }
 
   return {
     open(width, height) {
+      running = true;
+      screenOpen = true;
+      endedLine.hidden = true;
+      document.body.classList.remove('ended');
       canvas.width = width;
       canvas.height = height;
       context = canvas.getContext('2d', { alpha: false });
@@ -225,13 +429,43 @@ var ballsimPage = (function () {
     nextAction() {
       return queued.length ? queued.shift() : 0;
     },
-    status(shown, paused, speed) {
+    // The status line, as often as the viewer sets the window's title: at most four
+    // times a second while the frame count alone moves.
+    status(shown, paused, speed, zoom, muted, note) {
       frame = shown;
-      statusLine.textContent = 'frame ' + shown + ' · ' + speed + (paused ? ' · paused' : '');
+      let text = 'frame ' + shown + ' · ' + speed + (paused ? ' · paused' : '');
+      if (zoom > 1) text += ' · zoom ' + zoom + 'x';
+      if (muted) text += ' · muted';
+      if (recorder) text += ' · recording';
+      if (note) text += ' · ' + note;
+      statusLine.textContent = text;
       document.body.classList.toggle('paused', paused);
+    },
+    save(bytes, ext) {
+      save(new Blob([bytes], { type: 'application/octet-stream' }), numbered(ext));
+    },
+    opened() {
+      return opened;
+    },
+    message,
+    link: makeLink,
+    openedLink() {
+      return linkRead;
+    },
+    openedLinkBytes() {
+      return openedLink;
+    },
+    afterEnd() {
+      return new Promise((resolve) => {
+        afterEnd = (answer) => {
+          afterEnd = null;
+          resolve(answer);
+        };
+      });
     },
     ended(status) {
       running = false;
+      screenOpen = false;
       if (recorder) recorder.stop();
       endedLine.firstChild.textContent =
         status === 0 ? program + ' has ended.' : program + ' could not open its screen (status ' + status + ').';
@@ -244,18 +478,6 @@ var ballsimPage = (function () {
       canvas.classList.toggle('captures', hidden);
       if (hint) hint.hidden = !hidden || document.pointerLockElement === canvas;
     },
-    audioStart() {
-      const Context = window.AudioContext || window.webkitAudioContext;
-      if (!Context || audio) return;
-      audio = new Context();
-      oscillator = audio.createOscillator();
-      oscillator.type = 'square';
-      gain = audio.createGain();
-      gain.gain.value = 0;
-      oscillator.connect(gain).connect(audio.destination);
-      oscillator.start();
-      audio.resume();
-    },
     tone(hz, ms) {
       if (!audio || hz <= 0) return;
       const t = audio.currentTime;
@@ -265,8 +487,3 @@ var ballsimPage = (function () {
     },
   };
 })();
-
-var Module = {
-  print: (text) => console.log(text),
-  printErr: (text) => console.warn(text),
-};

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+// The page's program: its runs through device/common's runs (a restart, a step back run
+// again unseen, a replayed session paused at its end), the sessions the page saves and
+// opens, the links it makes and opens, and a new run when asked after the end. The page
+// has no command line: what a window reads from @FILE comes here as the text of a file
+// opened or dropped on the page, or as the link in the page's address.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <emscripten.h>
+
+#include "core/reset.h"
+#include "device/common/input_latch.h"
+#include "device/common/runs.h"
+#include "device/common/session_file.h"
+#include "device/common/session_link.h"
+#include "device/common/viewer.h"
+#include "device/web/web_backend.h"
+
+// A file for the page to offer as a download, named PROGRAM-NNNN.EXT by the page.
+EM_JS(void, page_save, (const char *bytes, int length, const char *ext),
+      { ballsimPage.save(HEAPU8.slice(bytes, bytes + length), UTF8ToString(ext)); });
+// The text of the session file opened or dropped on the page; its length first.
+EM_JS(int, page_opened_length, (), { return ballsimPage.opened().length; });
+EM_JS(void, page_opened, (char *out, int size), { HEAPU8.set(ballsimPage.opened().subarray(0, size), out); });
+// A one-line message on the page, or none for an empty one.
+EM_JS(void, page_message, (const char *text), { ballsimPage.message(UTF8ToString(text)); });
+// A link made of the run so far, for the page to compress into its address.
+EM_JS(void, page_link, (const uint8_t *bytes, int length, double frame),
+      { ballsimPage.link(HEAPU8.slice(bytes, bytes + length), frame); });
+// The link the page was opened with, uncompressed (its length once the page has it; 0 for
+// none, or for one the page refused), then its bytes.
+EM_ASYNC_JS(int, page_opened_link_length, (), { return (await ballsimPage.openedLink()).length; });
+EM_JS(void, page_opened_link, (uint8_t *out, int size), { HEAPU8.set(ballsimPage.openedLinkBytes().subarray(0, size), out); });
+// The program has ended: the page's answer, a new run (1) or a session opened (2).
+EM_ASYNC_JS(int, page_after_end, (), { return await ballsimPage.afterEnd(); });
+
+namespace {
+
+const char *program_name = "ballsim";
+
+// The file the page was given, read as the window reads @FILE: a session of this
+// program only. False with the page's one-line message.
+bool read_opened(session_file::log *run)
+{
+    std::string text(static_cast<size_t>(page_opened_length()), '\0');
+    page_opened(text.data(), static_cast<int>(text.size()));
+    std::vector<session_file::argument> args;
+    std::string error;
+    if (session_file::split(text, "the session file", &args, &error) &&
+        session_file::read_run(args, program_name, run, &error))
+        return true;
+    page_message(error.c_str());
+    return false;
+}
+
+// The run that the page's address holds, and its frame: false for none, or with the
+// page's one-line message for a link refused.
+bool read_link(session_file::log *run, int64_t *frame)
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(page_opened_link_length()));
+    if (bytes.empty())
+        return false;
+    page_opened_link(bytes.data(), static_cast<int>(bytes.size()));
+    std::string error;
+    if (session_link::unpack(bytes.data(), bytes.size(), program_name, run, frame, &error))
+        return true;
+    page_message(error.c_str());
+    return false;
+}
+
+} // namespace
+
+namespace web_backend {
+
+const char *program() { return program_name; }
+
+void save_session()
+{
+    std::string text;
+    if (!session_file::write_text(input::live().session(program_name), &text)) {
+        viewer::note("cannot save the session");
+        return;
+    }
+    page_save(text.data(), static_cast<int>(text.size()), "session");
+}
+
+void open_session()
+{
+    session_file::log run;
+    if (!read_opened(&run))
+        return;
+    page_message("");
+    runs::replay(run, 0);
+}
+
+void make_link()
+{
+    session_file::log run = input::live().session(program_name);
+    std::vector<uint8_t> bytes = session_link::pack(run, run.polls);
+    page_link(bytes.data(), static_cast<int>(bytes.size()), static_cast<double>(run.polls));
+}
+
+int program_main(const char *name, int (*entry)())
+{
+    program_name = name;
+    // A link opens at its frame, reached unseen and held there.
+    session_file::log opened;
+    int64_t frame = 0;
+    const session_file::log *replay = read_link(&opened, &frame) ? &opened : nullptr;
+    for (;;) {
+        runs::go(name, entry, replay, runs::backend{show_visual_page, look_at_events}, frame);
+        frame = 0;
+        // Ended: a new live run, or the replay of a session opened meanwhile.
+        replay = nullptr;
+        for (int answer = page_after_end(); !replay; answer = page_after_end()) {
+            if (answer == 1)
+                break;
+            if (read_opened(&opened)) {
+                page_message("");
+                replay = &opened;
+            }
+        }
+        core::reset();
+    }
+}
+
+} // namespace web_backend

@@ -1,0 +1,21 @@
+// SPDX-License-Identifier: MIT
+// The page's side as the programs' scripts call it (page.js), for the closure compiler that
+// minifies them: these names are kept. Each EM_JS of device/web calls one of them.
+/** @externs */
+var ballsimPage = {};
+ballsimPage.open = function (width, height) {};
+ballsimPage.show = function (rgba, width, height) {};
+ballsimPage.nextAction = function () {};
+ballsimPage.status = function (frame, paused, speed, zoom, muted, note) {};
+ballsimPage.ended = function (status) {};
+ballsimPage.save = function (bytes, ext) {};
+ballsimPage.opened = function () {};
+ballsimPage.message = function (text) {};
+ballsimPage.afterEnd = function () {};
+ballsimPage.link = function (bytes, frame) {};
+ballsimPage.openedLink = function () {};
+ballsimPage.openedLinkBytes = function () {};
+ballsimPage.lab = function (lines, columns, width, height) {};
+ballsimPage.labHidden = function () {};
+ballsimPage.pointer = function (hidden) {};
+ballsimPage.tone = function (hz, ms) {};

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: MIT
+// What the browser tests share: the site served on 127.0.0.1 as the README serves it,
+// Debian's Chromium driven by playwright-core, and ways to reach a frame by pausing and
+// stepping, to read the status line, and to hold the canvas against the native
+// recorder's PNG of the same run.
+// Each test file is run as: node FILE.test.mjs SITE-DIR NATIVE-RECORDER
+import { before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { spawn, execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+
+export const [site, nativeRecorder] = process.argv.slice(2);
+// Debian's browser binary itself, not the wrapper script on PATH; another with BALLSIM_CHROMIUM.
+const chromiumPath = process.env.BALLSIM_CHROMIUM || '/usr/lib/chromium/chromium';
+export const work = mkdtempSync(path.join(tmpdir(), 'ballsim-browser-'));
+export const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
+
+export let origin;
+export let browser;
+let server;
+
+before(async () => {
+  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
+    stdio: ['ignore', 'pipe', 'ignore'],
+  });
+  const port = await new Promise((resolve, reject) => {
+    server.on('error', reject);
+    server.stdout.on('data', (d) => {
+      const m = /port (\d+)/.exec(String(d));
+      if (m) resolve(m[1]);
+    });
+  });
+  origin = `http://127.0.0.1:${port}`;
+  browser = await chromium.launch({
+    executablePath: chromiumPath,
+    // The sandbox cannot start as root; for every other user it stays on.
+    chromiumSandbox: process.getuid?.() !== 0,
+    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+           '--no-first-run', '--disable-quic'],
+  });
+});
+
+after(async () => {
+  await browser?.close();
+  server?.kill();
+  rmSync(work, { recursive: true, force: true });
+});
+
+// A page of the site; with a time, the page's clock reads it, so that the program seeds
+// its scene as the recorder does with --time; a script given runs before the page's own.
+// options: the browser context's (viewport, touch), and within, a context to open it in.
+export async function open(name, query = '', seconds = null, before = null, options = {}) {
+  const { context, ...contextOptions } = options;
+  const page = context
+    ? await context.newPage()
+    : await browser.newPage({ viewport: { width: 1400, height: 900 }, acceptDownloads: true, ...contextOptions });
+  const failures = [];
+  page.on('pageerror', (e) => failures.push(e.message));
+  page.on('requestfailed', (r) => failures.push('failed to load ' + r.url()));
+  page.on('request', (r) => {
+    if (!r.url().startsWith(origin)) failures.push('loaded from elsewhere: ' + r.url());
+  });
+  page.failures = failures;
+  if (seconds !== null) await page.clock.setFixedTime(new Date(seconds * 1000));
+  if (before) await page.addInitScript(before);
+  await page.goto(`${origin}/${name}.html${query}`);
+  return page;
+}
+
+// What the status line says: the frames answered, the speed, paused or not, and the
+// rest (the zoom, a note).
+export async function status(page) {
+  const text = await page.textContent('#status');
+  const m = /^frame (\d+) · (x[0-9/]+)( · paused)?(.*)$/.exec(text);
+  assert.ok(m, 'status line: ' + text);
+  return { frame: Number(m[1]), speed: m[2], paused: Boolean(m[3]), rest: m[4] };
+}
+
+export function waitFor(page, predicate, what, timeout = 20000) {
+  return page.waitForFunction(predicate, undefined, { timeout }).catch(async (e) => {
+    throw new Error(`${what}: ${e.message.split('\n')[0]}; status "${await page.textContent('#status')}"`);
+  });
+}
+
+export const statusFrame = () => Number(/frame (\d+)/.exec(document.getElementById('status').textContent)[1]);
+
+export async function waitForFrame(page, frame) {
+  await waitFor(page, `(${statusFrame})() >= ${frame}`, `frame ${frame}`);
+}
+
+// Held at a frame: the status line names it, paused (a note may follow).
+export async function waitForPaused(page, frame) {
+  const wanted = `frame ${frame} · x1 · paused`;
+  await waitFor(page, `document.getElementById('status').textContent.split(' · ').slice(0, 3).join(' · ') === ${JSON.stringify(wanted)}`, wanted);
+}
+
+// Frames the program ran and display refreshes the page had, over the same second.
+export function pace(page) {
+  return page.evaluate(
+    (statusFrameSource) =>
+      new Promise((resolve) => {
+        const frameNow = new Function('return (' + statusFrameSource + ')()');
+        const first = frameNow();
+        const start = performance.now();
+        let refreshes = 0;
+        const tick = () => {
+          if (performance.now() - start < 1000) {
+            ++refreshes;
+            requestAnimationFrame(tick);
+          } else {
+            resolve({ frames: frameNow() - first, refreshes });
+          }
+        };
+        requestAnimationFrame(tick);
+      }),
+    String(statusFrame)
+  );
+}
+
+export async function click(page, command) {
+  await page.click(`button[data-command="${command}"]`);
+}
+
+export async function ends(page) {
+  await waitFor(page, `!document.getElementById('ended').hidden`, 'the page saying the program ended');
+  assert.match(await page.textContent('#ended'), /has ended/);
+}
+
+// Steps the held program with the page's step button up to a frame.
+export async function stepTo(page, frame) {
+  const now = (await status(page)).frame;
+  await page.evaluate((n) => {
+    const step = document.querySelector('button[data-command="step"]');
+    for (let i = 0; i < n; ++i) step.click();
+  }, frame - now);
+  await waitForPaused(page, frame);
+}
+
+let compared = 0;
+
+// The canvas against a PNG file, pixel by pixel.
+export async function compareWithFile(page, file) {
+  const url = `${origin}/compared-${++compared}.png`;
+  await page.route(url, (route) => route.fulfill({ path: file, contentType: 'image/png' }));
+  return page.evaluate(async (url) => {
+    const c = document.getElementById('screen');
+    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+    const other = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    other.drawImage(bitmap, 0, 0);
+    const wanted = other.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    let differing = 0;
+    let lit = 0;
+    let red = 0;
+    for (let i = 0; i < shown.length; i += 4) {
+      if (shown[i] !== wanted[i] || shown[i + 1] !== wanted[i + 1] || shown[i + 2] !== wanted[i + 2]) ++differing;
+      if (shown[i] || shown[i + 1] || shown[i + 2]) ++lit;
+      if (shown[i] === 255 && shown[i + 1] === 85 && shown[i + 2] === 85) ++red;
+    }
+    return { size: [bitmap.width, bitmap.height], canvas: [c.width, c.height], differing, lit, red };
+  }, url);
+}
+
+// The native recorder's PNG of a run.
+export function record(args) {
+  const file = path.join(work, `recorded-${++compared}.png`);
+  execFileSync(nativeRecorder, [...args, '--png', file]);
+  return file;
+}
+
+// The held canvas against the native recorder's PNG of the same run: the page held at
+// frame N shows what the recorder writes at --polls N.
+export async function compareWithRecorder(page, args) {
+  return compareWithFile(page, record(args));
+}
+
+// The canvas's pixels, to hold two pictures of the page against each other.
+export function pixels(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('screen');
+    return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data).join();
+  });
+}
+
+// Presses a page button (a selector, or a viewer action's name) and returns the file that
+// it makes the browser download.
+export async function download(page, command) {
+  const selector = command.startsWith('#') ? command : `button[data-command="${command}"]`;
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(selector)]);
+  const folder = path.join(work, `download-${++compared}`); // each page numbers its files from 1
+  mkdirSync(folder);
+  const saved = path.join(folder, file.suggestedFilename());
+  await file.saveAs(saved);
+  return saved;
+}
