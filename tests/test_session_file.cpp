@@ -98,6 +98,8 @@ TEST(SessionFileReader, CommandLineValuesAfterEquals)
     EXPECT_TRUE(session_file::no_value(args, 9, &error));
     EXPECT_FALSE(session_file::no_value(args, 1, &error));
     EXPECT_EQ(error, "--key takes no value: '--key=5:return'");
+}
+
 // A file's text handed over whole (the page's file picker) reads as the file does.
 TEST(SessionFileReader, TextReadsAsItsFile)
 {
