@@ -22,7 +22,7 @@ EM_JS(void, page_lab,
           for (let i = 0; i < lines; ++i) texts.push(UTF8ToString(text + i * stride));
           const first = columns >> 2;
           ballsimPage.lab(texts.slice(0, figures), texts.slice(figures), HEAP32.subarray(first, first + 6 * width),
-                          { width, height, zero, ticks });
+                          {'width': width, 'height': height, 'zero': zero, 'ticks': ticks}); // kept by closure
       });
 EM_JS(void, page_lab_hidden, (), { ballsimPage.labHidden(); });
 
