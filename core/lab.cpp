@@ -11,11 +11,13 @@ constexpr int most = 64; // more than any program has
 const void *watched[most];
 int count = 0;
 lab::reading (*sum)() = nullptr;
+const char *note_text = "";
+int64_t impacts = 0;
 
 // Each ball's terms in double, added in index order; the planar record's z is not its own.
 template <class ball> lab::reading total()
 {
-    lab::reading r{count, 0, 0, 0, 0, 0};
+    lab::reading r{count, 0, 0, 0, 0, 0, impacts};
     for (int i = 0; i < count; ++i) {
         const ball &b = *static_cast<const ball *>(watched[i]);
         double m = b.m, vx = b.vel.x, vy = b.vel.y;
@@ -29,7 +31,7 @@ template <class ball> lab::reading total()
     return r;
 }
 
-template <class ball> void start(const ball *balls, int n)
+template <class ball> void start(const ball *balls, int n, const char *note)
 {
     lab::unwatch();
     if (n < 0 || n > most)
@@ -38,31 +40,38 @@ template <class ball> void start(const ball *balls, int n)
         watched[i] = &balls[i];
     count = n;
     sum = total<ball>;
+    note_text = note ? note : "";
 }
 
 } // namespace
 
 namespace lab {
 
-watch::watch(const planar::koule *balls, int n) { start(balls, n); }
-watch::watch(const spatial::koule *balls, int n) { start(balls, n); }
-watch::watch(const table3d::koule *balls, int n) { start(balls, n); }
+watch::watch(const planar::koule *balls, int n, const char *note) { start(balls, n, note); }
+watch::watch(const spatial::koule *balls, int n, const char *note) { start(balls, n, note); }
+watch::watch(const table3d::koule *balls, int n, const char *note) { start(balls, n, note); }
 
 watch::watch(const planar::koule &first, const planar::koule &second)
 {
-    start(&first, 1);
+    start(&first, 1, "");
     watched[1] = &second;
     count = 2;
 }
 
 watch::~watch() { unwatch(); }
 
-reading read() { return sum ? sum() : reading{0, 0, 0, 0, 0, 0}; }
+reading read() { return sum ? sum() : reading{0, 0, 0, 0, 0, 0, impacts}; }
+
+const char *note() { return note_text; }
+
+void impact() { ++impacts; }
 
 void unwatch()
 {
     count = 0;
     sum = nullptr;
+    note_text = "";
+    impacts = 0;
 }
 
 } // namespace lab

@@ -7,6 +7,8 @@
 # NAME_screen   : its screen, WxH pixels; a page shows every screen at 4:3
 # NAME_mouse    : ON when it reads the mouse: its page offers to let the mouse go
 # NAME_hint     : its own keys in the hint the window lays over the picture at the start
+# The launcher, ballsim, has a title, a comment and keywords of its own (ballsim_...);
+# its tiles show each program's name and title over the picture of NAME_frame.
 
 set(BALLSIM_ID_PREFIX org.ballsim) # reverse-DNS prefix of the desktop ids and the icons
 set(BALLSIM_SUMMARY "Six small physics programs of colliding balls")
@@ -18,6 +20,9 @@ on a 16-colour screen: watch how impacts, attraction, damping and a perspective
 camera behave. Two programs work in the plane, three in space seen from above,
 and one on a table with cushions, gravity and friction, seen through a camera
 that the mouse turns.")
+set(ballsim_title "Physics programs of colliding balls")
+set(ballsim_comment "Choose one of six programs of colliding balls by its picture, and run it")
+set(ballsim_keywords "physics;collision;impact;attraction;billiards;simulation;")
 # The date of the release that project(VERSION) names, for the metainfo and the manual pages.
 set(BALLSIM_RELEASE_DATE 2026-12-22)
 

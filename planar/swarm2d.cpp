@@ -15,6 +15,11 @@ constexpr int balls = 20;
 constexpr double damping = 0.8;         // every impact keeps 0.8 of the speeds
 constexpr double pull = 1e-06;          // velocity gained per frame, per pixel of distance and unit of mass
 constexpr float speed_div = 200.0f;     // scatter speeds come in steps of 0.005
+// What the lab readout's figures include that a reader would not expect: each impact damps
+// both speeds by 0.8 before an elastic exchange, and the pull's potential energy is in no
+// figure.
+constexpr const char *lab_note = "an impact keeps 0.64 of the pair's energy, 0.8 of p\n"
+                                 "the pull's potential energy is not counted";
 
 // inarea and odraz, unlike this file's other routines, are not static: the tests declare
 // them and call them directly.
@@ -48,6 +53,7 @@ void odraz(koule *a, koule *b)
         return;
     if (static_cast<double>(a->m) + b->m == 0)
         return;
+    lab::impact();
 
     vektor va, vb;
     va.x = a->vel.x * damping;
@@ -97,7 +103,7 @@ int main()
     int16_t driver = 0, mode = 0;
     dev::initgraph(&driver, &mode, "../bgi");
     koule ball[balls];
-    lab::watch watching(ball);
+    lab::watch watching(ball, lab_note);
     uint8_t key = 0;
     dev::randomize();
     for (koule &b : ball) {

@@ -17,6 +17,11 @@ constexpr float half = 0.5f;        // inner limit of the contact shell, as a pa
 constexpr float two = 2.0f;
 constexpr double pull = 1e-06;      // velocity gained per frame, per pixel of distance and unit of mass
 constexpr float speed_div = 200.0f; // (0..99 - 50) / 200: a speed below a quarter pixel per frame
+// What the lab readout's figures include that a reader would not expect: each impact damps
+// both speeds by 0.8 before an elastic exchange, and the pull's potential energy is in no
+// figure.
+constexpr const char *lab_note = "an impact keeps 0.64 of the pair's energy, 0.8 of p\n"
+                                 "the pull's potential energy is not counted";
 
 // inarea and odraz, unlike this file's other routines, are not static: the tests declare
 // them and call them directly.
@@ -53,6 +58,7 @@ void odraz(koule *a, koule *b)
     if ((a->pos.x == b->pos.x && a->pos.y == b->pos.y && a->pos.z == b->pos.z) ||
         static_cast<double>(a->m) + b->m == 0)
         return;
+    lab::impact();
 
     a->vel.x = a->vel.x * static_cast<double>(damping);
     a->vel.y = a->vel.y * static_cast<double>(damping);
@@ -122,7 +128,7 @@ int main()
     int16_t driver = 0, mode = 0;
     dev::initgraph(&driver, &mode, "../bgi");
     koule ball[balls];
-    lab::watch watching(ball);
+    lab::watch watching(ball, lab_note);
     uint8_t key = 0;
     dev::randomize();
     for (int i = 0; i < balls; i++)

@@ -15,6 +15,11 @@ constexpr int balls = 20;
 constexpr double damping = 0.8;     // double: applied to working copies, the balls are written last
 constexpr double pull = 1e-06;      // velocity gained per frame, per pixel of distance and unit of mass
 constexpr float speed_div = 200.0f; // (0..99 - 50) / 200: a speed below a quarter pixel per frame
+// What the lab readout's figures include that a reader would not expect: each impact damps
+// both speeds by 0.8 before an elastic exchange, and the pull's potential energy is in no
+// figure.
+constexpr const char *lab_note = "an impact keeps 0.64 of the pair's energy, 0.8 of p\n"
+                                 "the pull's potential energy is not counted";
 
 // inarea and odraz, unlike this file's other routines, are not static: the tests declare
 // them and call them directly.
@@ -56,6 +61,7 @@ void odraz(koule *a, koule *b)
     // the velocities stay as they are rather than turning into NaN.
     if ((nx == 0 && ny == 0 && nz == 0) || static_cast<double>(ma) + mb == 0)
         return;
+    lab::impact();
 
     float vax = a->vel.x * damping, vay = a->vel.y * damping, vaz = a->vel.z * damping;
     float vbx = b->vel.x * damping, vby = b->vel.y * damping, vbz = b->vel.z * damping;
@@ -131,7 +137,7 @@ int main()
     int16_t driver = 0, mode = 0;
     dev::initgraph(&driver, &mode, "../bgi");
     koule ball[balls];
-    lab::watch watching(ball);
+    lab::watch watching(ball, lab_note);
     uint8_t key = 0;
     dev::randomize();
     for (int i = 0; i < balls; i++)

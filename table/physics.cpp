@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "core/device.h"
+#include "core/lab.h"
 
 namespace table3d {
 
@@ -64,6 +65,7 @@ void odraz(koule *a, koule *b)
     // impact is skipped whole, without damping and without the click.
     if (denominator == 0)
         return;
+    lab::impact();
 
     a->vel.x = scaled(a->vel.x, damping);
     a->vel.y = scaled(a->vel.y, damping);

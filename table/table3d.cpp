@@ -28,6 +28,17 @@ constexpr int16_t start_height = 200, rerack_height = 2000;
 
 constexpr uint8_t key_esc = 27, key_enter = 13, key_space = 32, key_follow = 97;
 
+// What the lab readout's figures include that a reader would not expect. An impact damps
+// both speeds by 0.9 before an elastic exchange. A ball at rest never reads 0: the floor
+// puts a sunken ball back just above the height where gravity stops and turns its fall up
+// at 0.4 of its speed, then gravity takes 0.005 for each of the seven other balls left in
+// that pass, so it sinks again at 0.4 * 0.025 - 7 * 0.005 = -0.025 a frame, rolling friction
+// leaves that alone, and it is below the floor again in the fifth frame. A still rack keeps
+// that small kinetic energy and downward momentum.
+constexpr const char *lab_note = "an impact keeps 0.81 of the pair's energy, 0.9 of p\n"
+                                 "at rest on the cloth a ball sinks 0.025 a frame\n"
+                                 "under gravity, and the floor lifts it back every 5th";
+
 // Scatters the balls at rest over the table, up to height above the floor.
 static void rack(koule *ball, int16_t height)
 {
@@ -62,7 +73,7 @@ int main()
     dev::initgraph(&driver, &mode, "../bgi");
 
     koule ball[balls];
-    lab::watch watching(ball);
+    lab::watch watching(ball, lab_note);
     uint8_t key = 0;
     dev::randomize();
     rack(ball, start_height);

@@ -3,22 +3,18 @@
 # are made into OUT; for one that differs, the first frame that differs is compared and
 # OUT/NAME_diff.png shows where (the checked-in frame faded, the differing pixels red).
 #   docs_pictures.sh OUT [EMULATOR...] PATH-TO-BALLSIM-RECORD
+# (with ballsim-closeup beside the recorder, for the close-ups)
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 [ $# -ge 2 ] || { echo "usage: docs_pictures.sh OUT [EMULATOR...] PATH-TO-BALLSIM-RECORD" >&2; exit 2; }
 out=$1
 shift
+. "$root/tests/checks.sh"
 rm -rf "$out"
-"$root/scripts/gifs" --out "$out" "$@" </dev/null || { echo "FAIL: scripts/gifs failed"; exit 1; }
+"$root/scripts/gifs" --out "$out" "$@" </dev/null || fatal "scripts/gifs failed"
 
 # Per frame, the digest of the whole picture as it is shown (each frame drawn over the last).
 frame_digests() { convert "$1" -coalesce -format '%#\n' info:; }
-
-failures=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-}
 
 for made in "$out"/*; do
     name=$(basename "$made")
@@ -58,8 +54,5 @@ for kept in "$root"/docs/*; do
     esac
 done
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures picture(s) of docs/ are not what scripts/gifs makes; record them with scripts/gifs"
-    exit 1
-fi
-echo "docs/ holds exactly what scripts/gifs makes"
+[ "$failures" -eq 0 ] || echo "pictures of docs/ are not what scripts/gifs makes; record them with scripts/gifs"
+finish "docs/ holds exactly what scripts/gifs makes"

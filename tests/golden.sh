@@ -12,18 +12,17 @@ update=0
 out=$1
 shift
 recorder=("$@")
-command -v compare >/dev/null || { echo "FAIL: ImageMagick's compare is not installed (scripts/deps --test)" >&2; exit 1; }
-mkdir -p "$out" || exit 1
+. "$here/checks.sh"
+command -v compare >/dev/null || fatal "ImageMagick's compare is not installed (scripts/deps --test)"
+mkdir -p "$out" || fatal "cannot make $out"
 
-failures=0
 while read -r name args; do
     case "$name" in '' | '#'*) continue ;; esac
     golden="$here/golden/$name.png" actual="$out/${name}_actual.png" diff="$out/${name}_diff.png"
     rm -f "$actual" "$diff"
     # shellcheck disable=SC2086 # the arguments are words on purpose
     if ! "${recorder[@]}" $args --png "$actual" </dev/null; then
-        echo "FAIL: $name: the recorder failed on: $args"
-        failures=$((failures + 1))
+        fail "$name: the recorder failed on: $args"
         continue
     fi
     # compare prints the number of differing pixels; its status is 0 when there are none
@@ -38,17 +37,14 @@ while read -r name args; do
         continue
     fi
     if [ -f "$golden" ]; then
-        echo "FAIL: $name: $(cat "$out/$name.count") pixels differ from tests/golden/$name.png"
+        fail "$name: $(cat "$out/$name.count") pixels differ from tests/golden/$name.png"
     else
-        echo "FAIL: $name: there is no tests/golden/$name.png"
+        fail "$name: there is no tests/golden/$name.png"
     fi
     echo "      new picture: $actual"
     [ -f "$diff" ] && echo "      differences: $diff"
-    failures=$((failures + 1))
 done <"$here/golden/pictures"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures golden picture(s) differ; if the change is meant, renew them with scripts/gifs --update"
-    exit 1
-fi
-[ "$update" -eq 1 ] || echo "every golden picture matches"
+[ "$failures" -eq 0 ] || [ "$update" -eq 1 ] || echo "golden pictures differ; if the change is meant, renew them with scripts/gifs --update"
+[ "$update" -eq 1 ] && finish "the golden pictures are up to date"
+finish "every golden picture matches"

@@ -12,7 +12,7 @@ bad_cases=(
     "duo2d --key 5"
     "duo2d --key 0:esc"
     "duo2d --key 1:256"
-    "duo2d --key 1:escape"
+    "duo2d --key 1:escapes"
     "duo2d --mouse 1:2"
     "duo2d --polls -3"
     "duo2d --every 0"
@@ -86,4 +86,4 @@ else
     done
 fi
 
-finish "recorder command-line checks"
+finish "all recorder command-line checks passed"

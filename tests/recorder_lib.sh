@@ -28,9 +28,6 @@ expect_bad() {
     return 0
 }
 
-# finish WHAT: the script's verdict
-finish() { verdict "all $1 passed"; }
-
 # A recorder built without the image libraries refuses --png and --gif.
 if "${recorder[@]}" duo2d --polls 0 --png "$work/probe.png" 2>&1 | grep -q "not in this build"; then
     images_built=no

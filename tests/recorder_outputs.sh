@@ -121,4 +121,4 @@ for line in "${control_cases[@]}"; do
     expect_bad "${line//$nl/\\n}" '\n'
 done
 
-finish "recorder output checks"
+finish "all recorder output checks passed"

@@ -86,4 +86,4 @@ expect_bad "a missing file" "cannot read session file '$work/missing.session': N
 run "@$work"
 expect_bad "a directory" "cannot read session file '$work': Is a directory"
 
-finish "recorder session checks"
+finish "all recorder session checks passed"

@@ -1,5 +1,6 @@
-// The lab readout: what it reads of watched balls, and what the programs show with it, the
-// elastic impact of duo2d, the damped contacts of swarm2d and the friction of the table.
+// The lab readout: what it reads of watched balls and the impacts the programs report, and
+// what the programs show with it, the elastic impact of duo2d, the damped contacts of
+// swarm2d and the friction of the table.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,7 +12,18 @@
 
 #include "core/koule.h"
 #include "core/lab.h"
+#include "device/common/lab_readout.h"
 #include "device/record/recorder.h"
+#include "table/physics.h"
+#include "tests/spatial_cases.h"
+#include "tests/traced.h"
+
+namespace duo2d {
+void odraz(planar::koule *a, planar::koule *b);
+} // namespace duo2d
+namespace swarm2d {
+void odraz(planar::koule *a, planar::koule *b);
+} // namespace swarm2d
 
 namespace {
 
@@ -61,6 +73,83 @@ TEST(LabReading, PlanarBallsIgnoreTheirZAndTheTableCountsItsOwn)
     EXPECT_DOUBLE_EQ(lab::read().pz, -40);
 }
 
+// ---- the impacts reported ----
+
+// Each program's impact routine for two balls, struck once on a pair at a and b with both
+// masses m, the first ball moving towards the second.
+struct impact_routine {
+    const char *program;
+    void (*strike)(bod a, bod b, float m);
+    bool skips_massless; // returns early for a mass sum of 0; duo2d's would divide by it
+};
+
+template <void (*odraz)(planar::koule *, planar::koule *)> void planar_strike(bod a, bod b, float m)
+{
+    planar::koule first(a.x, a.y, 1, 0, m, 10), second(b.x, b.y, -1, 0, m, 10);
+    odraz(&first, &second);
+}
+
+template <class ball, void (*odraz)(ball *, ball *)> void spatial_strike(bod a, bod b, float m)
+{
+    ball first(a, vektor{1, 0, 0}, m, 10), second(b, vektor{-1, 0, 0}, m, 10);
+    odraz(&first, &second);
+}
+
+const impact_routine routines[] = {
+    {"duo2d", planar_strike<duo2d::odraz>, false},
+    {"swarm2d", planar_strike<swarm2d::odraz>, true},
+    {"duo3d", spatial_strike<spatial::koule, duo3d::odraz>, true},
+    {"swarm3d", spatial_strike<spatial::koule, swarm3d::odraz>, true},
+    {"crowd3d", spatial_strike<spatial::koule, crowd3d::odraz>, true},
+    {"table3d", spatial_strike<table3d::koule, table3d::odraz>, true},
+};
+
+// An impact routine reports each pair it works and none that it skips: coinciding centres
+// have no line of centres, and a mass sum of 0 nothing to share.
+TEST(LabImpacts, EachRoutineReportsThePairsItWorksAndNotThoseItSkips)
+{
+    struct pair_case {
+        const char *what;
+        bod a, b;
+        float m;
+    };
+    const pair_case pairs[] = {
+        {"meeting", {100, 100, 0}, {115, 100, 0}, 1},
+        {"coinciding centres", {100, 100, 0}, {100, 100, 0}, 1},
+        {"massless", {100, 100, 0}, {115, 100, 0}, 0},
+    };
+    for (const impact_routine &r : routines) {
+        for (const pair_case &c : pairs) {
+            if (c.m == 0 && !r.skips_massless)
+                continue;
+            int64_t before = -1, after = -1;
+            traced_on_screen([&] { // duo2d draws the split lines, table3d clicks
+                before = lab::read().impacts;
+                r.strike(c.a, c.b, c.m);
+                after = lab::read().impacts;
+            });
+            bool skipped = c.a.x == c.b.x || c.m == 0;
+            EXPECT_EQ(after - before, skipped ? 0 : 1) << r.program << ", " << c.what;
+        }
+    }
+}
+
+TEST(LabImpacts, CountedFromTheWatchOnAndNoLongerOnceNothingIsWatched)
+{
+    spatial::koule balls[2];
+    lab::impact();
+    {
+        lab::watch watching(balls);
+        EXPECT_EQ(lab::read().impacts, 0) << "a new watch starts the count";
+        lab::impact();
+        lab::impact();
+        EXPECT_EQ(lab::read().impacts, 2);
+        EXPECT_EQ(lab::read().balls, 2);
+    }
+    EXPECT_EQ(lab::read().impacts, 0);
+    EXPECT_STREQ(lab::note(), "");
+}
+
 // ---- whole programs through the recorder ----
 
 // The readings of a run, one per keyboard poll, taken while the program waits in the poll:
@@ -69,6 +158,7 @@ TEST(LabReading, PlanarBallsIgnoreTheirZAndTheTableCountsItsOwn)
 struct lab_log {
     std::vector<lab::reading> at_poll;
     std::vector<bool> drew_line;
+    std::string note; // the program's, at the last poll
     std::string partial;
     bool line_in_frame = false;
 
@@ -79,6 +169,7 @@ struct lab_log {
         if (line.compare(0, 6, "kbhit ") != 0)
             return;
         at_poll.push_back(lab::read());
+        note = lab::note();
         drew_line.push_back(line_in_frame);
         line_in_frame = false;
     }
@@ -136,6 +227,10 @@ TEST(LabRuns, Duo2dKeepsEnergyAndMomentumThroughItsImpact)
     ASSERT_GT(impact, 0u) << "no impact in 600 frames";
     const lab::reading &before = log.at_poll[impact - 1], &after = log.at_poll[impact];
     EXPECT_EQ(before.balls, 2);
+    EXPECT_EQ(impact + 1, 416u) << "the poll after the impact";
+    EXPECT_EQ(before.impacts, 0);
+    EXPECT_EQ(after.impacts, 1) << "the frame that drew the split lines reported no impact";
+    EXPECT_EQ(log.at_poll.back().impacts, 1);
 
     // The impact rounds every working value to a float: the unit normal, the two parts of
     // each velocity, the exchanged normal parts and the new components, each within half an
@@ -171,6 +266,10 @@ TEST(LabRuns, Swarm2dLosesEnergyInItsDampedContacts)
             first_drop = p;
         if (was > 0 && 1 - now / was > worst)
             worst = 1 - now / was;
+        // the pull alone never takes a tenth: such a fall is the frame's impacts
+        if (was > 0 && 1 - now / was > 0.1) {
+            EXPECT_GT(log.at_poll[p].impacts, log.at_poll[p - 1].impacts) << "a fall without impacts at poll " << p + 1;
+        }
     }
     ASSERT_GT(first_drop, 2u) << "the energy never fell";
     EXPECT_GT(log.at_poll[first_drop - 1].kinetic, 0);
@@ -178,6 +277,7 @@ TEST(LabRuns, Swarm2dLosesEnergyInItsDampedContacts)
     // the first fall is a contact's, not a drift: it is large
     double first_loss = 1 - log.at_poll[first_drop].kinetic / log.at_poll[first_drop - 1].kinetic;
     EXPECT_GT(first_loss, 0.01);
+    EXPECT_GT(log.at_poll[first_drop].impacts, log.at_poll[first_drop - 1].impacts);
 }
 
 TEST(LabRuns, Table3dFrictionBringsAShotBackToRest)
@@ -212,6 +312,31 @@ TEST(LabRuns, Table3dFrictionBringsAShotBackToRest)
     EXPECT_LE(quiet - (shot + steps), 2000u);
     EXPECT_LE(settled - (shot + steps), 2000u);
     EXPECT_NEAR(log.at_poll.back().kinetic, resting, 0.01 * resting) << "the energy did not stay at rest";
+}
+
+// Each program's note is readable whole in the readout: no line past its width, no more
+// lines than it has room for; table3d's, which the rack at rest needs, is there.
+TEST(LabRuns, EveryNoteFitsTheReadout)
+{
+    for (const char *program : {"duo2d", "swarm2d", "duo3d", "swarm3d", "crowd3d", "table3d"}) {
+        record::options o;
+        o.program = program;
+        o.polls = 1;
+        lab_log log = run_with_lab(o);
+        ASSERT_EQ(log.at_poll.size(), 1u) << program;
+        std::vector<std::string> lines;
+        for (size_t from = 0; from < log.note.size();) {
+            size_t end = std::min(log.note.find('\n', from), log.note.size());
+            lines.push_back(log.note.substr(from, end - from));
+            from = end + 1;
+        }
+        EXPECT_LE(lines.size(), static_cast<size_t>(lab_readout::text::most - lab_readout::text::figures)) << program;
+        for (const std::string &line : lines)
+            EXPECT_LE(line.size(), static_cast<size_t>(lab_readout::text::width)) << program << ": " << line;
+        if (std::string(program) == "table3d") {
+            EXPECT_NE(log.note.find("at rest"), std::string::npos) << log.note;
+        }
+    }
 }
 
 } // namespace

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // F2's readout sheet as the compositor sees it: nothing while hidden, and a sheet whose
 // pixels are others exactly when a new frame was read, since the compositor draws a sheet
-// anew only when it is another; a paused frame's sheet stays the same, also across F2.
+// anew only when it is another; a paused frame's sheet stays the same, also across F2. An
+// impact puts its tick under the charts, and a program's note lengthens the sheet.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
+#include "core/koule.h"
+#include "core/lab.h"
 #include "device/common/input_latch.h"
 #include "device/common/viewer.h"
 #include "device/sdl/lab_overlay.h"
@@ -57,6 +60,44 @@ TEST(LabOverlay, AnotherSheetForEveryFrameReadAndTheSameOneWhileNoneIs)
     input::live().poll();
     lab_overlay::poll();
     EXPECT_NE(lab_overlay::sheet(1280, 960).pixels, next.pixels);
+    lab_overlay::release();
+}
+
+// Pixels in the light red of the impact ticks.
+int ticks(const overlay::sheet &s)
+{
+    int n = 0;
+    for (uint32_t p : copy(s))
+        n += p == 0xFFFF5555 ? 1 : 0;
+    return n;
+}
+
+TEST(LabOverlay, ATickUnderEachChartForAnImpactAndTheNoteBelowThem)
+{
+    if (!viewer::lab_shown())
+        viewer::apply(viewer::action::lab);
+    input::live().poll();
+    lab_overlay::poll();
+    overlay::sheet plain = lab_overlay::sheet(1280, 960);
+    ASSERT_NE(plain.pixels, nullptr);
+    EXPECT_EQ(ticks(plain), 0) << "a tick with no impact";
+
+    lab::impact();
+    input::live().poll();
+    lab_overlay::poll();
+    int struck = ticks(lab_overlay::sheet(1280, 960));
+    EXPECT_GT(struck, 0) << "no tick for the impact";
+    EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";
+
+    // A watch with a two-line note: the sheet grows by two lines and keeps its width.
+    spatial::koule balls[2];
+    lab::watch watching(balls, "first line of the note\nsecond line");
+    input::live().poll();
+    lab_overlay::poll();
+    overlay::sheet noted = lab_overlay::sheet(1280, 960);
+    EXPECT_EQ(noted.width, plain.width);
+    EXPECT_GT(noted.height, plain.height);
+    EXPECT_EQ((noted.height - plain.height) % 2, 0);
     lab_overlay::release();
 }
 

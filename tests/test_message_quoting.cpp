@@ -1,4 +1,5 @@
-// Arguments quoted in messages: whatever was typed, the message stays one line.
+// Arguments quoted in messages: whatever was typed, the message stays one line; an unknown
+// option's message names the options nearest to it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,6 +25,40 @@ TEST(MessageQuoting, ControlCharactersAreEscaped)
     };
     for (const auto &c : cases)
         EXPECT_EQ(message::quoted(c.text), c.quoted);
+}
+
+TEST(MessageNearest, NamesTheOptionsATypingSlipAway)
+{
+    static const struct {
+        const char *typed, *hint;
+    } cases[] = {
+        {"--pols", "; did you mean --polls?"},              // a letter left out
+        {"--polsl", "; did you mean --polls?"},             // two letters swapped
+        {"--gfi", "; did you mean --gif?"},
+        {"--tracee", "; did you mean --trace?"},            // a letter added
+        {"--tarce", "; did you mean --trace?"},
+        {"--POLLS", "; did you mean --polls?"},             // case aside
+        {"-polls", "; did you mean --polls?"},              // one dash
+        {"--nomouse", "; did you mean --no-mouse?"},
+        {"--no-grafics", "; did you mean --no-graphics?"},  // two slips in eleven letters
+        {"--no", "; did you mean --no-mouse or --no-graphics?"}, // the start of two
+        {"--ver", "; did you mean --version?"},
+        {"--pgn", "; did you mean --png?"},
+        {"--pn", "; did you mean --png?"},
+        {"--lag", "; did you mean --lab?"},
+        {"--p", ""},                                        // one letter begins too many
+        {"--bogus", ""},
+        {"--frob", ""},
+        {"--polka", ""},                                    // two slips in five letters
+        {"--", ""},
+        {"-x", ""},
+        {"", ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(message::did_you_mean(c.typed, {"--key", "--mouse", "--no-mouse", "--no-graphics", "--polls",
+                                                  "--trace", "--png", "--gif", "--lab", "--version"}),
+                  c.hint)
+            << c.typed;
 }
 
 } // namespace

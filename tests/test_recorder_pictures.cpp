@@ -134,10 +134,32 @@ int animate(std::vector<std::vector<uint8_t>> *shown)
     return 0;
 }
 
-TEST(RecorderPictures, GifKeepsEveryKthPollAt2Hundredths)
+// The delays of a GIF's images, in hundredths; {-1} for a file that cannot be read.
+std::vector<int> gif_delays(const std::string &path)
+{
+    int error = 0;
+    GifFileType *gif = DGifOpenFileName(path.c_str(), &error);
+    if (!gif || DGifSlurp(gif) != GIF_OK) {
+        if (gif)
+            DGifCloseFile(gif, &error);
+        return {-1};
+    }
+    std::vector<int> out;
+    for (int i = 0; i < gif->ImageCount; ++i) {
+        GraphicsControlBlock control{};
+        DGifSavedExtensionToGCB(gif, i, &control);
+        out.push_back(control.DelayTime);
+    }
+    DGifCloseFile(gif, &error);
+    return out;
+}
+
+TEST(RecorderPictures, GifKeepsEveryKthPoll)
 {
     const std::string path = temp_file("run.gif");
     std::vector<std::vector<uint8_t>> shown_at_poll;
+    // polls without a pause last 1/60 s: K of them end at 5K/3 hundredths, rounded
+    const std::vector<int> delays_for[] = {{}, {2, 2, 2, 2, 2, 2, 2, 2, 2, 2}, {}, {5, 5, 5}, {7, 6}};
     for (long every : {1L, 3L, 4L, 11L}) {
         options o;
         o.gif_file = path;
@@ -174,7 +196,7 @@ TEST(RecorderPictures, GifKeepsEveryKthPollAt2Hundredths)
         for (int j = 0; j < gif->ImageCount; ++j) {
             GraphicsControlBlock control;
             ASSERT_EQ(DGifSavedExtensionToGCB(gif, j, &control), GIF_OK);
-            EXPECT_EQ(control.DelayTime, 2) << every << " image " << j;
+            EXPECT_EQ(control.DelayTime, every < 11 ? delays_for[every][j] : 2) << every << " image " << j;
             const SavedImage &image = gif->SavedImages[j];
             const GifImageDesc &d = image.ImageDesc;
             for (int y = 0; y < d.Height; ++y)
@@ -185,6 +207,86 @@ TEST(RecorderPictures, GifKeepsEveryKthPollAt2Hundredths)
         }
         DGifCloseFile(gif, &error);
     }
+}
+
+// Each poll lasts the longer of 1/60 s and the program's pauses since the poll before;
+// each image ends where its K polls end, rounded half up to hundredths, and is shown until
+// then from the end of the one before, 2/100 s at the least.
+TEST(RecorderPictures, GifPlaysAtTheWindowsPace)
+{
+    // table3d held at space from poll 2: the bar charges from poll 3 to 13, polls 4 to 13
+    // come 80 ms after the one before, poll 14 90 ms (the bar's last pause and the frame's
+    // 10), the others 10 ms, under a refresh.
+    std::vector<record::key_event> held;
+    for (int64_t p = 2; p <= 12; ++p)
+        held.push_back({p, 32});
+    static const std::vector<int> fives(12, 5), tens(6, 10);
+    const struct {
+        const char *program;
+        long every;
+        int64_t polls;
+        std::vector<record::key_event> keys;
+        std::vector<int> delays;
+    } cases[] = {
+        // duo2d pauses 5 ms a frame: its polls last 1/60 s
+        {"duo2d", 1, 12, {}, std::vector<int>(12, 2)}, // 1.67 hundredths an image, shown for 2
+        {"duo2d", 2, 24, {}, {3, 4, 3, 3, 4, 3, 3, 4, 3, 3, 4, 3}},
+        {"duo2d", 3, 36, {}, fives},
+        {"duo2d", 6, 36, {}, tens},
+        {"swarm3d", 6, 36, {}, tens},
+        {"table3d", 1, 16, held, {2, 2, 2, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 9, 2, 2}},
+        // images of two polls: 3.33, 13, 29, 45, 61, 77, 94, 97 hundredths
+        {"table3d", 2, 16, held, {3, 10, 16, 16, 16, 16, 17, 3}},
+    };
+    const std::string path = temp_file("pace.gif");
+    for (const auto &c : cases) {
+        options o;
+        o.program = c.program;
+        o.every = c.every;
+        o.polls = c.polls;
+        o.keys = c.keys;
+        o.gif_file = path;
+        std::string error;
+        ASSERT_EQ(record::run(o, &error), 0) << error;
+        EXPECT_EQ(gif_delays(path), c.delays) << c.program << " --every " << c.every;
+    }
+    std::remove(path.c_str());
+}
+
+// Without --polls the run says how many images its GIF holds and how long they play;
+// with it, or without a GIF, it says nothing.
+TEST(RecorderPictures, GifWithoutPollsSaysWhatItHolds)
+{
+    const std::string path = temp_file("note.gif");
+    const struct {
+        bool gif, polls_given;
+        const char *note; // after the file's name
+    } cases[] = {
+        {true, false, ": 10 images that play for 0.50 s"},
+        {true, true, ""},
+        {false, false, ""},
+    };
+    for (const auto &c : cases) {
+        options o;
+        o.program = "duo2d";
+        o.keys = {{30, 27}}; // Esc at poll 30 ends duo2d there
+        o.every = 3;
+        o.gif_file = c.gif ? path : "";
+        o.polls_given = c.polls_given;
+        std::string error, note;
+        ASSERT_EQ(record::run(o, &error, &note), 0) << error;
+        EXPECT_EQ(note, c.note[0] ? "'" + path + "'" + c.note : "");
+    }
+    // A run to the default limit says so; 100000 polls of duo2d at 1/60 s are 27 min 46.67 s.
+    options o;
+    o.program = "duo2d";
+    o.every = 10000;
+    o.gif_file = path;
+    std::string error, note;
+    ASSERT_EQ(record::run(o, &error, &note), 0) << error;
+    EXPECT_EQ(note, "'" + path +
+                        "': 10 images that play for 27 min 46.67 s; the run ended at the default --polls 100000");
+    std::remove(path.c_str());
 }
 
 // A rename that fails at any one of a run's four outputs leaves all four as they were,

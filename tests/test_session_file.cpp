@@ -40,12 +40,13 @@ bool expand(const std::vector<std::string> &words, std::vector<argument> *out, s
     return session_file::expand(static_cast<int>(argv.size()), argv.data(), out, error);
 }
 
-// Each argument as "text@line", line 0 for the command line.
+// Each argument as "text@line", line 0 for the command line, "=text@line" for a value
+// written after its option's '='.
 std::string describe(const std::vector<argument> &args)
 {
     std::string s;
     for (const argument &a : args)
-        s += (s.empty() ? "" : " ") + a.text + "@" + std::to_string(a.line);
+        s += (s.empty() ? "" : " ") + std::string(a.attached ? "=" : "") + a.text + "@" + std::to_string(a.line);
     return s;
 }
 
@@ -64,6 +65,9 @@ const read_case files[] = {
     {"line ends of DOS", "duo2d\r\n--time 7 \r\n\r\n# ballsim\r\n--polls 5\r",
      "before@0 duo2d@1 --time@2 7@2 --polls@5 5@5 after@0"},
     {"a carriage return inside a line stays", "--time 7\r8\r\n", "before@0 --time@1 7\r8@1 after@0"},
+    {"values after '=', split at the first", "--polls=5 --gif=a=b.gif\n--trace= --time 7\n",
+     "before@0 --polls@1 =5@1 --gif@1 =a=b.gif@1 --trace@2 =@2 --time@2 7@2 after@0"},
+    {"words that are not --option=value", "--=5 -h=1 a=b\n", "before@0 --=5@1 -h=1@1 a=b@1 after@0"},
 };
 
 TEST(SessionFileReader, ArgumentsInPlaceOfTheFileWithTheirLines)
@@ -106,6 +110,22 @@ TEST(SessionFileReader, TextReadsAsItsFile)
         EXPECT_FALSE(session_file::split(c.text, "run.session", &args, &error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
     }
+}
+
+TEST(SessionFileReader, CommandLineValuesAfterEquals)
+{
+    std::vector<argument> args;
+    std::string error;
+    ASSERT_TRUE(expand({"duo2d", "--key=5:return", "--gif=--x=y", "--polls=", "--=1", "-h=2", "--no-mouse"}, &args,
+                       &error))
+        << error;
+    EXPECT_EQ(describe(args), "duo2d@0 --key@0 =5:return@0 --gif@0 =--x=y@0 --polls@0 =@0 --=1@0 -h=2@0 --no-mouse@0");
+    // a value after '=' may look like an option; an empty one is a value missing
+    EXPECT_TRUE(session_file::has_value(args, 3));
+    EXPECT_FALSE(session_file::has_value(args, 5));
+    EXPECT_TRUE(session_file::no_value(args, 9, &error));
+    EXPECT_FALSE(session_file::no_value(args, 1, &error));
+    EXPECT_EQ(error, "--key takes no value: '--key=5:return'");
 }
 
 TEST(SessionFileReader, UnreadableFilesAndNestedFilesAreRefused)
@@ -284,6 +304,14 @@ TEST(SessionFileWindow, TakesOnlyItsOwnProgramAndTheLinesOfARun)
         {"a key code of many digits", "duo2d\n--key 1:000000000000000000000256\n",
          ":2: bad --key '1:000000000000000000000256': CODE"},
         {"DOS line ends", "duo2d\r\n--time 5\r\n--key 2:esc\r\n--polls 5\r\n", "time 5 polls 5 key 2:27"},
+        {"key names in any case", "duo2d\n--key 1:escape --key 1:ESC --key 2:Return --key 2:enter\n"
+                                  "--key 3:TAB --key 3:backSpace --key 4:space\n",
+         "time 0 polls 100000 key 1:27 key 1:27 key 2:13 key 2:13 key 3:9 key 3:8 key 4:32"},
+        {"a key name misspelt", "duo2d\n--key 1:escp\n", ":2: bad --key '1:escp': CODE is a number"},
+        {"values after '='", "duo2d\n--time=5 --polls=7\n--key=2:return\n--mouse=3:1:-1\n",
+         "time 5 polls 7 key 2:13 mouse 3:1:-1"},
+        {"an empty value after '='", "duo2d\n--polls=\n", ":2: --polls needs a number"},
+        {"a value after '=' for no value", "duo2d\n--no-mouse=1\n", ":2: --no-mouse takes no value: '--no-mouse=1'"},
         {"a recorder output", "duo2d\n--trace out.txt\n", ":2: '--trace' is not for a window"},
         {"an unknown option", "duo2d\n\n--frob 3\n", ":3: '--frob' is not for a window"},
         {"a malformed key", "duo2d\n--key 1:xyz\n", ":2: bad --key '1:xyz'"},
@@ -345,6 +373,10 @@ TEST(SessionFileBothReaders, ReadFilesOfARunAlike)
          "error session file 'F1' holds no arguments"},
         {"a value on the next line", {"--polls\n5\n"}, false, "error F1:1: --polls needs a number"},
         {"a key at poll 0", {"duo2d\n--key 0:a\n"}, true, "error F1:2: bad --key '0:a': expected P:CODE with P from 1"},
+        {"key names and values after '='", {"--key=1:Escape\n--key 2:RETURN --key=3:tab --polls=4\n--key 3:backspace\n"},
+         false, "time 0 polls 4 key 1:27 key 2:13 key 3:9 key 3:8"},
+        {"no value for --no-mouse", {"duo2d\n--no-mouse=yes\n"}, true,
+         "error F1:2: --no-mouse takes no value: '--no-mouse=yes'"},
     };
     for (const auto &c : cases) {
         std::vector<std::string> paths;
@@ -371,7 +403,8 @@ TEST(SessionFileBothReaders, ReadRandomFilesAlike)
         "duo2d", "--time 5", "--time 00000000000000000000012", "--time -1", "--time 4294967296", "--polls 3",
         "--polls 0000000000000000005", "--polls", "  --polls   9  ", "--key 2:a", "--key 1:esc --key 1:13",
         "--key 0:a", "--key 3:0000000000000000000000065", "--mouse 3:1:-1", "--mouse 2:-40000:0", "--no-mouse",
-        "--no-mouse 5", "duo2d --polls 4", "# a comment", "", "   ",
+        "--no-mouse 5", "duo2d --polls 4", "# a comment", "", "   ", "--polls=6", "--polls=", "--key=4:Return",
+        "--no-mouse=1", "--key 1:TAB --key 1:backspace",
     };
     std::mt19937 random(20);
     const std::string path = temp_file("random.session");

@@ -25,6 +25,7 @@ viewer::backend recording_hooks()
     b.save_session = [] { called += 's'; };
     b.restart = [] { called += 'R'; };
     b.step_back = [] { called += 'b'; };
+    b.next_impact = [] { called += 'i'; };
     return b;
 }
 
@@ -50,6 +51,7 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
         {action::pause, {true, 1, 2, false, false}, "H"},
         {action::step, {false, 1, 2, false, false}, ""}, // only while paused
         {action::step_back, {false, 1, 2, false, false}, "b"},
+        {action::next_impact, {false, 1, 2, false, false}, "i"},
         {action::slower, {false, 0, 2, false, false}, ""},
         {action::faster, {false, 2, 2, false, false}, ""},
         {action::normal, {false, 0, 1, false, false}, "c"},

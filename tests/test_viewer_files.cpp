@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The viewer's screenshots, GIF recordings and sessions: numbered names that never
-// overwrite, the very bytes of the shared PNG and session writers, each GIF image's real time on view with pauses left
-// out, and failures that leave nothing behind and say why.
+// overwrite, the very bytes of the shared PNG and session writers, GIF images timed at the
+// pace they were seen with pauses left out, and failures that leave nothing behind and say why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,6 +45,28 @@ protected:
             GraphicsControlBlock control{};
             DGifSavedExtensionToGCB(gif, i, &control);
             out.push_back(control.DelayTime);
+        }
+        DGifCloseFile(gif, &error);
+        return out;
+    }
+
+    // For each image of a GIF, how many of the page's first pixels are lit once it is drawn
+    // over the images before it: the refresh it shows, where refresh k lights k pixels.
+    std::vector<int> refreshes_shown(const std::string &name) const
+    {
+        std::vector<int> out;
+        int error = 0;
+        GifFileType *gif = DGifOpenFileName(path(name).c_str(), &error);
+        if (!gif || DGifSlurp(gif) != GIF_OK)
+            return {-1};
+        std::vector<uint8_t> screen(static_cast<size_t>(gif->SWidth) * gif->SHeight, 0);
+        for (int i = 0; i < gif->ImageCount; ++i) {
+            const SavedImage &image = gif->SavedImages[i];
+            const GifImageDesc &d = image.ImageDesc;
+            for (int y = 0; y < d.Height; ++y)
+                for (int x = 0; x < d.Width; ++x)
+                    screen[(d.Top + y) * gif->SWidth + d.Left + x] = image.RasterBits[y * d.Width + x];
+            out.push_back(static_cast<int>(std::find(screen.begin(), screen.end(), 0) - screen.begin()));
         }
         DGifCloseFile(gif, &error);
         return out;
@@ -141,6 +163,50 @@ TEST_F(ViewerFiles, GifImagesKeepTheirRealSpacingWithoutThePauses)
     // the next recording takes the next number
     ASSERT_TRUE(gif.start(dir, "swarm2d").ok);
     EXPECT_EQ(gif.name(), path("swarm2d-0002.gif"));
+}
+
+// The GIF plays at the pace the window showed it: each image ends, rounded half up to
+// hundredths, where the next refresh came, and is given that end less what the images before
+// it were given; one that would last under 2/100 s is merged into the next, which is shown in
+// its place for both, but the last image is shown for 2 at the least.
+TEST_F(ViewerFiles, GifPlaysAtTheSpeedItWasSeen)
+{
+    const struct {
+        const char *what;
+        std::vector<double> refreshes; // seconds of each refresh, then of the stop
+        std::vector<int> delays;
+        std::vector<int> shown; // the refresh each image shows, counted from 1
+    } cases[] = {
+        {"60 Hz: every third image merged, 0.2 s in all",
+         {0, 1 / 60.0, 2 / 60.0, 3 / 60.0, 4 / 60.0, 5 / 60.0, 6 / 60.0, 7 / 60.0, 8 / 60.0, 9 / 60.0, 10 / 60.0,
+          11 / 60.0, 0.2},
+         {2, 3, 2, 3, 2, 3, 2, 3},
+         {1, 3, 4, 6, 7, 9, 10, 12}},
+        {"100 Hz: every other image merged", {0, 0.01, 0.02, 0.03, 0.04, 0.05, 0.06, 0.07, 0.08, 0.09, 0.1},
+         {2, 2, 2, 2, 2}, {2, 4, 6, 8, 10}},
+        {"images short of a hundredth give their time to the next", {0, 0.004, 0.008, 0.012, 0.1, 0.2},
+         {10, 10}, {4, 5}},
+        {"slow refreshes", {0, 0.25, 0.5, 0.6}, {25, 25, 10}, {1, 2, 3}},
+        {"half a hundredth goes up", {0, 0.125, 0.25}, {13, 12}, {1, 2}},
+        {"the last image lasts 2 at the least", {0, 0.1, 0.105}, {10, 2}, {1, 2}},
+        {"a recording stopped at once", {5.0, 5.0}, {2}, {1}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        viewer_files::gif_recording gif;
+        ASSERT_TRUE(gif.start(dir, "duo2d").ok);
+        std::fill(page.begin(), page.end(), 0);
+        for (size_t i = 0; i + 1 < c.refreshes.size(); ++i) {
+            page[i] = 15;
+            ASSERT_TRUE(gif.shown(page.data(), 64, 48, c.refreshes[i]));
+        }
+        viewer_files::outcome stopped = gif.stop(page.data(), 64, 48, c.refreshes.back());
+        ASSERT_TRUE(stopped.ok) << stopped.text;
+        const std::string name = stopped.text.substr(dir.size() + 1);
+        EXPECT_EQ(delays(name), c.delays);
+        EXPECT_EQ(refreshes_shown(name), c.shown);
+        std::remove(stopped.text.c_str());
+    }
 }
 
 TEST_F(ViewerFiles, GifStoppedBeforeAnyRefreshHoldsThePageOnView)

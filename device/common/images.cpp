@@ -128,6 +128,8 @@ void gif_stream::put_image(const uint8_t *pixels, int stride, int left, int top,
             return;
         }
     }
+    ++images_;
+    hundredths_ += control.DelayTime;
 }
 
 void gif_stream::add(const uint8_t *pixels, int width, int height, int delay)

@@ -33,6 +33,11 @@ public:
     // A stream given no image gets last_pixels as its one image.
     bool finish(const uint8_t *last_pixels, int width, int height);
 
+    // The images written so far, and how long they play: their delays added up, in
+    // hundredths of a second, as the file holds them.
+    int64_t images() const { return images_; }
+    int64_t hundredths() const { return hundredths_; }
+
 private:
     bool start(int width, int height);
     void put_image(const uint8_t *pixels, int stride, int left, int top, int width, int height, int delay);
@@ -42,6 +47,7 @@ private:
     std::unique_ptr<uint8_t[]> last_; // the picture as the GIF shows it so far
     std::unique_ptr<uint8_t[]> row_;
     int width_ = 0, height_ = 0;
+    int64_t images_ = 0, hundredths_ = 0;
     bool failed_ = false;
 };
 

@@ -5,38 +5,58 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace lab_readout {
 
+namespace {
+
+constexpr int gap_rows = 3;  // above the largest value, under the label
+constexpr int tick_rows = 5; // at the chart's foot, one clear row under the zero row
+
+double value(const sample &s, series which) { return which == series::kinetic ? s.reading.kinetic : s.reading.momentum; }
+
+} // namespace
+
 void history::record(int64_t frame, const lab::reading &r)
 {
+    // The count of the run so far, less that of the frame before: a new run's first frame
+    // has every impact since its start.
+    int64_t impacts = r.impacts;
+    if (count_ > 0 && frame == newest().frame + 1 && r.impacts >= newest().reading.impacts)
+        impacts -= newest().reading.impacts;
     if (count_ > 0 && frame != newest().frame + 1)
         count_ = 0;
     if (count_ == 0)
         head_ = 0;
     if (count_ < frames) {
-        ring_[(head_ + count_) % frames] = sample{frame, r};
+        ring_[(head_ + count_) % frames] = sample{frame, r, impacts};
         ++count_;
     } else {
-        ring_[head_] = sample{frame, r};
+        ring_[head_] = sample{frame, r, impacts};
         head_ = (head_ + 1) % frames;
     }
 }
 
 const sample &history::at(int i) const { return ring_[(head_ + i) % frames]; }
 
-namespace {
-
-double value(const sample &s, series which) { return which == series::kinetic ? s.reading.kinetic : s.reading.momentum; }
-
-} // namespace
+rows layout(int height)
+{
+    rows r{gap_rows, height - tick_rows - 2, height - tick_rows};
+    if (r.zero <= r.top)
+        return rows{-1, -1, -1};
+    return r;
+}
 
 double chart(const history &h, series which, int width, int height, column *out)
 {
-    if (width <= 0 || height <= 0)
+    if (width <= 0)
         return 0;
     for (int c = 0; c < width; ++c)
-        out[c] = column{height, -1};
+        out[c] = column{height, -1, 0};
+    rows at = layout(height);
+    if (at.top < 0)
+        return 0;
 
     double top = 0;
     for (int i = 0; i < h.size(); ++i) {
@@ -45,28 +65,32 @@ double chart(const history &h, series which, int width, int height, column *out)
             top = std::max(top, v);
     }
 
-    // The readings are never negative; a negative one would sit below the bottom row and
+    // The readings are never negative; a negative one would sit below the zero row and
     // is drawn on it.
     auto row = [&](double v) {
         if (top <= 0)
-            return height - 1;
-        double r = std::round((height - 1) * (1 - v / top));
-        return static_cast<int>(std::clamp(r, 0.0, static_cast<double>(height - 1)));
+            return at.zero;
+        double r = at.top + std::round((at.zero - at.top) * (1 - v / top));
+        return static_cast<int>(std::clamp(r, static_cast<double>(at.top), static_cast<double>(at.zero)));
     };
 
     int first_slot = frames - h.size();
     bool joined = false; // whether the previous frame gave a row to join to
     int previous = 0;
     for (int i = 0; i < h.size(); ++i) {
+        int64_t slot = first_slot + i;
+        int begin = static_cast<int>(slot * width / frames);
+        int end = std::max(begin + 1, static_cast<int>((slot + 1) * width / frames));
+        // An impact is marked even where the values are not finite; a frame has at most a
+        // few hundred, and a column no more frames than the span.
+        for (int c = begin; c < end && c < width; ++c)
+            out[c].impacts += static_cast<int>(h.at(i).impacts);
         double v = value(h.at(i), which);
         if (!std::isfinite(v)) {
             joined = false;
             continue;
         }
         int r = row(v);
-        int64_t slot = first_slot + i;
-        int begin = static_cast<int>(slot * width / frames);
-        int end = std::max(begin + 1, static_cast<int>((slot + 1) * width / frames));
         for (int c = begin; c < end && c < width; ++c) {
             column &col = out[c];
             col.top = std::min(col.top, r);
@@ -82,7 +106,7 @@ double chart(const history &h, series which, int width, int height, column *out)
     return top;
 }
 
-text describe(const sample &s)
+text describe(const sample &s, const char *note)
 {
     const lab::reading &r = s.reading;
     text t{};
@@ -91,6 +115,16 @@ text describe(const sample &s)
     std::snprintf(t.line[2], sizeof t.line[2], "kinetic %.6g", r.kinetic);
     std::snprintf(t.line[3], sizeof t.line[3], "momentum %.6g", r.momentum);
     std::snprintf(t.line[4], sizeof t.line[4], "px %.6g  py %.6g  pz %.6g", r.px, r.py, r.pz);
+    std::snprintf(t.line[5], sizeof t.line[5], "impacts %" PRId64 " in this frame, %" PRId64 " in the run", s.impacts,
+                  r.impacts);
+    t.lines = text::figures;
+    for (const char *p = note ? note : ""; *p && t.lines < text::most; ++t.lines) {
+        size_t length = std::strcspn(p, "\n");
+        std::snprintf(t.line[t.lines], sizeof t.line[0], "%.*s", static_cast<int>(std::min<size_t>(length, text::width)), p);
+        p += length;
+        if (*p == '\n')
+            ++p;
+    }
     return t;
 }
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The lab readout as the window and the page show it: the readings of the last 600
-// frames, their strip charts scaled to a rectangle, and the lines of text beside them.
-// Frames are numbered as the recorder numbers its --lab rows: the n-th keyboard poll is frame n.
+// frames with the impacts of each, their strip charts scaled to a rectangle, and the lines
+// of text beside them. A frame is numbered as the title numbers it, by the polls answered
+// before the one that holds it: frame N carries the reading of the recorder's --lab row N + 1.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +16,7 @@ constexpr int frames = 600; // the span of the charts
 struct sample {
     int64_t frame;
     lab::reading reading;
+    int64_t impacts; // in this frame: since the reading before, or in the first, since the run began
 };
 
 // The newest readings, up to `frames` of them, in a ring that never allocates.
@@ -37,26 +39,44 @@ private:
 
 enum class series { kinetic, momentum };
 
-// One column of a chart: the rows that its line covers there, 0 at the top; top > bottom
-// where no frame falls in the column.
+// The rows of a chart `height` rows high, 0 at the top: its line runs from row `top`, the
+// largest value of the span, down to row `zero`, 0, so that the rows above `top` keep it
+// clear of a label just above the chart; below it, rows `ticks` to height - 1 hold a tick
+// in every column that shows an impact, drawn as a caret that widens by a column on each
+// side every second row, so that a lone impact's tick stands out where a frame is narrower
+// than a pixel. All -1 when `height` is too low for a chart.
+struct rows {
+    int top, zero, ticks;
+};
+rows layout(int height);
+
+// One column of a chart: the rows that its line covers there; top > bottom where no frame
+// falls in the column. impacts: those of the frames the column shows.
 struct column {
     int top, bottom;
+    int impacts;
     bool empty() const { return top > bottom; }
 };
 
-// The chart of one series in `width` columns of `height` rows: the whole span of `frames`
-// frames across, the newest at the right edge, 0 on the bottom row and the largest value
-// of the span on the top row. Each column joins its first frame to the frame before, so
-// that a jump between two frames (an impact) stands as a vertical step. A value that is
-// not finite is left out. Returns the value of the top row (0 when nothing was plotted).
+// The chart of one series in `width` columns of `height` rows, laid out as layout(height)
+// says: the whole span of `frames` frames across, the newest at the right edge, 0 on the
+// zero row and the largest value of the span on the top row. Each column joins its first
+// frame to the frame before, so that a jump between two frames (an impact) stands as a
+// vertical step, in the column of the impact's tick. A value that is not finite is left
+// out. Returns the value of the top row (0 when nothing was plotted).
 double chart(const history &h, series s, int width, int height, column *out);
 
-// The readout's text for one sample.
+// The readout's text for one sample and the watching program's note (lab::note()).
 struct text {
-    static constexpr int count = 5;
-    char line[count][64];
+    static constexpr int figures = 6;        // the lines of figures, first
+    static constexpr int most = figures + 3; // with the note's lines
+    static constexpr int width = 52;         // characters across: the widest figure line
+    int lines;
+    char line[most][64];
 };
-// "frame N", "balls N", "kinetic E", "momentum P", "px X  py Y  pz Z"; six significant digits.
-text describe(const sample &s);
+// "frame N", "balls N", "kinetic E", "momentum P", "px X  py Y  pz Z", six significant
+// digits, "impacts I in this frame, T in the run", then the note's lines, each cut to
+// text::width characters, as many as there is room for.
+text describe(const sample &s, const char *note = "");
 
 } // namespace lab_readout

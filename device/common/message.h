@@ -2,6 +2,7 @@
 // Arguments as messages show them: quoted, and always on one line.
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -12,5 +13,11 @@ namespace message {
 std::string escaped(std::string_view text);
 // 'text', escaped
 std::string quoted(std::string_view text);
+
+// What an unknown option's message ends with: "; did you mean --polls?", naming the known
+// options nearest to typed ("--png or --polls" where two are as near), or "" where none is
+// near. Near is a letter or two typed wrong, left out, added or swapped, a third of the
+// letters at most, in any case; or the beginning of a longer name, two letters or more.
+std::string did_you_mean(std::string_view typed, std::initializer_list<std::string_view> known);
 
 } // namespace message

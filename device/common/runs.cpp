@@ -6,6 +6,7 @@
 #include <ctime>
 #include <string>
 
+#include "core/lab.h"
 #include "core/platform.h"
 #include "core/reset.h"
 #include "core/run.h"
@@ -31,6 +32,8 @@ struct live_runs {
     bool running = false; // inside core::run
     bool ending = false;  // the window closed or the screen failed: no run follows
     output::file *out = nullptr; // where the session goes at the end, if anywhere
+    int64_t seek_until = -1;     // while going on to an impact: the last frame it may take
+    int64_t impacts_before = 0;  // the impacts counted when it set out
     steady::time_point next_look{};
     session_file::log replay{};  // the session replay() asked for
     bool seeking = false;        // an unseen run goes to a replay's frame, not back a frame
@@ -79,6 +82,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
     int status = 0;
     for (;;) {
         r.running = true;
+        r.seek_until = -1;
         status = core::run(entry);
         r.running = false;
         if (r.ending || !r.plan.stopped())
@@ -123,11 +127,21 @@ void replay(const session_file::log &run, int64_t frame)
 
 void step_back()
 {
+    if (r.seek_until >= 0)
+        return;
     // Held, it goes back again at each repeat; presses faster than a run add up. From the
     // frame the title shows: a pause asked for in the middle of a frame holds the program
     // at the poll that ends it.
     if (r.plan.unseen() || viewer::paused())
         r.plan.step_back(viewer::frame());
+}
+
+void next_impact()
+{
+    if (r.plan.unseen() || r.seek_until >= 0)
+        return;
+    r.seek_until = input::live().polls() + impact_search;
+    r.impacts_before = lab::read().impacts;
 }
 
 void save_session(const std::string &folder)
@@ -141,6 +155,18 @@ void at_poll()
     int64_t polls = input::live().polls();
     if (r.plan.stop_here(polls))
         throw core::stop{0};
+    if (r.seek_until >= 0) {
+        // The impact came in the frame before this poll: its picture is the one on view.
+        bool impact = lab::read().impacts > r.impacts_before;
+        if (impact || polls >= r.seek_until) {
+            r.seek_until = -1;
+            if (r.hooks.show_visual_page)
+                r.hooks.show_visual_page();
+            viewer::hold_at(polls, impact ? "impact at frame " + std::to_string(polls)
+                                          : "no impact in " + std::to_string(impact_search) + " frames");
+        }
+        return;
+    }
     if (r.plan.unseen()) {
         if (r.plan.reached(polls)) {
             if (r.hooks.show_visual_page)
@@ -158,7 +184,7 @@ void at_poll()
         viewer::hold_at(polls, "end of the session: live from here");
 }
 
-bool unseen() { return r.plan.unseen(); }
+bool unseen() { return r.plan.unseen() || r.seek_until >= 0; }
 
 void while_unseen()
 {

@@ -86,12 +86,17 @@ void restart();
 // The run makes way for a replay of run, as go() begins one; it is copied.
 void replay(const session_file::log &run, int64_t frame);
 void step_back(); // while paused, or while a step back runs
+// The run goes on, unseen and as fast as it can, to the first poll after the next impact
+// of two balls, and pauses there; where none comes within impact_search frames, it pauses
+// there and says so. The frames it runs through are the run's, as any others.
+void next_impact();
+constexpr int64_t impact_search = 36000; // ten minutes of frames
 void save_session(const std::string &folder); // a new PROGRAM-NNNN.session there, named in the title
 
 // At each keyboard poll before it is answered, and while it is held there: throws
 // core::stop when the run is to end there for another.
 void at_poll();
-// A run going again unseen: nothing is shown, the pauses and the speaker are skipped and
+// A run going again unseen, or on to an impact: nothing is shown, the pauses and the speaker are skipped and
 // the events are looked at only now and then.
 bool unseen();
 // While unseen, from the device calls that would wait: the events, when they are due.

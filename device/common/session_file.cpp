@@ -45,6 +45,23 @@ bool read_all(const std::string &path, std::string *text)
     }
 }
 
+// One word, or the two of an "--option=value".
+void push_word(argument word, std::vector<argument> *out)
+{
+    std::string option, value;
+    if (!split_option(word.text, &option, &value)) {
+        out->push_back(std::move(word));
+        return;
+    }
+    argument attached = word;
+    attached.text = std::move(value);
+    attached.first = false;
+    attached.attached = true;
+    word.text = std::move(option);
+    out->push_back(std::move(word));
+    out->push_back(std::move(attached));
+}
+
 bool read_file(const std::string &path, std::vector<argument> *out, std::string *error)
 {
     std::string text;
@@ -84,7 +101,7 @@ bool split(const std::string &text, const std::string &path, std::vector<argumen
                 return false;
             }
             word.first = out->size() == before;
-            out->push_back(std::move(word));
+            push_word(std::move(word), out);
         }
     }
     if (out->size() == before) {
@@ -137,7 +154,8 @@ bool key_code(const std::string &text, uint8_t *out)
     static const struct {
         const char *name;
         uint8_t code;
-    } named[] = {{"esc", 27}, {"enter", 13}, {"space", 32}};
+    } named[] = {{"esc", 27},   {"escape", 27}, {"enter", 13},    {"return", 13},
+                 {"space", 32}, {"tab", 9},     {"backspace", 8}};
     for (const auto &n : named)
         if (same_letters(text, n.name)) {
             *out = n.code;
@@ -174,11 +192,35 @@ template <class event> void in_arrival_order(std::vector<event> *events)
 
 } // namespace
 
+bool split_option(const std::string &word, std::string *option, std::string *value)
+{
+    // "--=x" names no option: it stays one word, an unknown option
+    size_t equals = word.find('=');
+    if (word.compare(0, 2, "--") != 0 || equals == std::string::npos || equals < 3)
+        return false;
+    std::string name = word.substr(0, equals); // word may be *option itself
+    *value = word.substr(equals + 1);
+    *option = std::move(name);
+    return true;
+}
+
 bool has_value(const std::vector<argument> &args, size_t option)
 {
     size_t i = option + 1;
+    if (i < args.size() && args[i].attached)
+        return !args[i].text.empty();
     return i < args.size() && same_line(args[i], args[option]) && !args[i].text.empty() &&
            args[i].text.compare(0, 2, "--") != 0;
+}
+
+bool no_value(const std::vector<argument> &args, size_t option, std::string *error)
+{
+    size_t i = option + 1;
+    if (i == args.size() || !args[i].attached)
+        return true;
+    *error = where(args[option]) + args[option].text + " takes no value: " +
+             message::quoted(args[option].text + "=" + args[i].text);
+    return false;
 }
 
 bool parse_key(const std::string &value, key_event *out, std::string *error)
@@ -192,7 +234,8 @@ bool parse_key(const std::string &value, key_event *out, std::string *error)
     }
     uint8_t code = 0;
     if (!key_code(f[1], &code)) {
-        *error = "bad --key " + message::quoted(value) + ": CODE is a number 0 to 255, esc, enter, space or a letter";
+        *error = "bad --key " + message::quoted(value) +
+                 ": CODE is a number 0 to 255, esc, escape, enter, return, space, tab, backspace or a letter";
         return false;
     }
     *out = {static_cast<int64_t>(poll), code};
@@ -248,6 +291,8 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
             continue;
         }
         if (a.text == "--no-mouse") {
+            if (!no_value(args, i, error))
+                return false;
             out->no_mouse = true;
             continue;
         }
@@ -312,7 +357,7 @@ bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.empty() || arg[0] != '@')
-            out->push_back({arg});
+            push_word({arg}, out);
         else if (!read_file(arg.substr(1), out, error))
             return false;
     }

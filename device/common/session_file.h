@@ -26,7 +26,13 @@ struct argument {
     std::string file{}; // the session file it was read from; empty for the command line
     int line = 0;
     bool first = false; // the first argument of its session file
+    bool attached = false; // the value of the option before it, written "--option=value"
 };
+
+// "--option=value" as the option and its value, as GNU programs take it; false for any
+// other word. The value may be empty ("--polls="), which is then a value missing; option
+// may be word itself.
+bool split_option(const std::string &word, std::string *option, std::string *value);
 
 // "FILE:LINE: " for an argument read from a file, "" for one from the command line.
 std::string where(const argument &a);
@@ -35,7 +41,8 @@ bool same_line(const argument &a, const argument &b);
 
 // The command line without argv[0], each @FILE replaced by the arguments of FILE:
 // empty lines and lines beginning with # skipped, the others split at spaces, a carriage
-// return ending a line dropped. A file that cannot be read, one that holds no arguments,
+// return ending a line dropped. Everywhere "--option=value" stands as two arguments, the
+// value attached. A file that cannot be read, one that holds no arguments,
 // or an @FILE inside a file, is false with a one-line *error that names the file.
 bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::string *error);
 // The arguments in the text of a session file, as expand() reads a file of that name: the
@@ -46,8 +53,12 @@ bool split(const std::string &text, const std::string &name, std::vector<argumen
 // the first argument may: false with a one-line *error for a word anywhere else there.
 bool program_in_place(const argument &a, std::string *error);
 
-// A value is the next word of the same line, and never an option itself.
+// A value is the next word of the same line, and never an option itself, or the one
+// written after '=', which may be anything but empty.
 bool has_value(const std::vector<argument> &args, size_t option);
+// An option that takes no value and was written with one ("--no-mouse=1"): false with
+// a one-line *error that says so.
+bool no_value(const std::vector<argument> &args, size_t option, std::string *error);
 
 // The values of the options that describe a run, read as the recorder reads them. Each is
 // false with a one-line *error saying what was expected ("bad --key '1:xyz': ...").

@@ -84,6 +84,7 @@ void apply(action a)
         break;
     case action::step: v.pace.step(); break;
     case action::step_back: call(v.hooks.step_back); break;
+    case action::next_impact: call(v.hooks.next_impact); break;
     case action::slower: v.pace.slower(); break;
     case action::faster: v.pace.faster(); break;
     case action::normal:

@@ -50,6 +50,7 @@ struct backend {
     void (*save_session)();
     void (*restart)();
     void (*step_back)();
+    void (*next_impact)();
 };
 
 // Called when the screen opens: the program's name for the title, the backend's part.

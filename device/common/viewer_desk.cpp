@@ -112,6 +112,7 @@ viewer::backend hooks(const char *program, int width, int height, const uint8_t 
     b.save_session = save_session;
     b.restart = runs::restart;
     b.step_back = runs::step_back;
+    b.next_impact = runs::next_impact;
     return b;
 }
 

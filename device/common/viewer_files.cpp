@@ -12,6 +12,7 @@ namespace viewer_files {
 namespace {
 
 constexpr int attempts = 5; // names taken by another writer between the look and the link
+constexpr long shortest = 2; // hundredths an image lasts at the least: viewers slow shorter ones down
 
 outcome refused(std::string why)
 {
@@ -83,18 +84,25 @@ outcome gif_recording::start(const std::string &folder, const std::string &progr
     file_ = std::move(file);
     held_ = false;
     have_pending_ = false;
+    ended_ = 0;
+    given_ = 0;
     return {true, name_};
 }
 
-// The pending image goes into the file with its time on view up to seconds.
-void gif_recording::put_pending(double seconds)
+// The pending image ends at seconds: it goes into the file, or, too short to be shown on
+// its own and not the last, gives its time to the next.
+void gif_recording::put_pending(double seconds, bool last)
 {
     if (!have_pending_)
         return;
-    double on_view = pending_time_ + (held_ ? 0 : seconds - pending_since_);
-    long hundredths = std::lround(std::max(on_view, 0.0) * 100);
-    gif_->add(pending_, width_, height_, static_cast<int>(std::min(hundredths, 65535L)));
     have_pending_ = false;
+    ended_ += std::max(pending_time_ + (held_ ? 0 : seconds - pending_since_), 0.0);
+    const long delay = static_cast<long>(std::floor(ended_ * 100 + 0.5)) - given_;
+    if (delay < shortest && !last)
+        return;
+    const long given = std::max(delay, shortest);
+    gif_->add(pending_, width_, height_, static_cast<int>(std::min(given, 65535L)));
+    given_ += given;
 }
 
 bool gif_recording::shown(const uint8_t *pixels, int width, int height, double seconds)
@@ -103,7 +111,7 @@ bool gif_recording::shown(const uint8_t *pixels, int width, int height, double s
         return true;
     if (held_ || width <= 0 || height <= 0 || width > canvas::max_width || height > canvas::max_height)
         return true;
-    put_pending(seconds);
+    put_pending(seconds, false);
     std::memcpy(pending_, pixels, static_cast<size_t>(width) * height);
     width_ = width;
     height_ = height;
@@ -128,7 +136,7 @@ outcome gif_recording::stop(const uint8_t *pixels, int width, int height, double
 {
     if (!recording())
         return {false, "not recording"};
-    put_pending(seconds);
+    put_pending(seconds, true);
     bool ok = gif_->finish(pixels, width, height);
     gif_.reset();
     std::unique_ptr<output::file> file = std::move(file_);

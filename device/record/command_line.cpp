@@ -39,12 +39,14 @@ bool parse_number(const std::string &option, const std::string &text, options *o
     long long n = 0;
     if (!session_file::parse_number(option, text, low, high, &n, error))
         return false;
-    if (option == "--time")
+    if (option == "--time") {
         out->time = static_cast<uint32_t>(n);
-    else if (option == "--polls")
+    } else if (option == "--polls") {
         out->polls = static_cast<int64_t>(n);
-    else
+        out->polls_given = true;
+    } else {
         out->every = static_cast<int64_t>(n);
+    }
     return true;
 }
 
@@ -92,12 +94,15 @@ bool parse_option(const std::string &option, const std::string &v, options *out,
         out->no_mouse = true;
     else if (option == "--no-graphics")
         out->no_graphics = true;
-    else if (option == "--help")
+    else if (option == "--help" || option == "-h")
         out->what = request::help;
     else if (option == "--version")
         out->what = request::version;
     else {
-        *error = "unknown option " + quoted(option);
+        *error = "unknown option " + quoted(option) +
+                 message::did_you_mean(option, {"--key", "--mouse", "--time", "--no-mouse", "--no-graphics", "--polls",
+                                                "--trace", "--png", "--gif", "--every", "--lab", "--help",
+                                                "--version"});
         return false;
     }
     return true;
@@ -119,7 +124,8 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
             program = &a;
             continue;
         }
-        if (const valued *needs = takes_value(a.text)) {
+        const valued *needs = takes_value(a.text);
+        if (needs) {
             if (!session_file::has_value(args, i)) {
                 *error = session_file::where(a) + a.text + " needs " + needs->value;
                 return false;
@@ -130,6 +136,8 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
             *error = session_file::where(a) + *error;
             return false;
         }
+        if (!needs && !session_file::no_value(args, i, error))
+            return false;
         if (a.text == "--every")
             every = &a;
     }
@@ -185,9 +193,10 @@ const char *help_text()
            "PROGRAM is one of duo2d, swarm2d, duo3d, swarm3d, crowd3d, table3d.\n"
            "\n"
            "Options:\n"
-           "  --key P:CODE     key CODE (0 to 255; esc, enter, space in any case; or a\n"
-           "                   letter, which gives its own code) joins the keyboard buffer\n"
-           "                   just before the P-th kbhit call, P from 1; repeatable\n"
+           "  --key P:CODE     key CODE (0 to 255; esc or escape, enter or return, space,\n"
+           "                   tab, backspace in any case; or a letter, which gives its\n"
+           "                   own code) joins the keyboard buffer just before the P-th\n"
+           "                   kbhit call, P from 1; repeatable\n"
            "  --mouse P:DX:DY  add DX and DY to the mouse driver's motion counters just\n"
            "                   before the P-th kbhit call; repeatable\n"
            "  --time T         what the calendar clock reads (default 0): randomize seeds\n"
@@ -201,13 +210,24 @@ const char *help_text()
            "                   output)\n"
            "  --png FILE       write the visual page at the end as an indexed PNG\n"
            "  --gif FILE       write an animated GIF of the visual page, one image per\n"
-           "                   kbhit call, each shown for 2/100 s\n"
-           "  --every K        with --gif: keep every K-th image only (default 1)\n"
-           "  --lab FILE       write the kinetic energy and momentum as a CSV, one row per\n"
-           "                   answered kbhit call under the header\n"
-           "                   frame,balls,kinetic,px,py,pz,momentum (- is standard output)\n"
-           "  --help           print this help and exit\n"
+           "                   kbhit call, at the window's pace: a call lasts 1/60 s, or\n"
+           "                   the delays since the call before where they are longer,\n"
+           "                   and an image is shown until its calls end, in hundredths\n"
+           "                   of a second, 2/100 s at the least; without --polls, the\n"
+           "                   number of images and how long they play are said on\n"
+           "                   standard error at the end\n"
+           "  --every K        with --gif: keep every K-th image only (default 1), each\n"
+           "                   shown for the K calls it stands for\n"
+           "  --lab FILE       write the kinetic energy, the momentum and the impacts since\n"
+           "                   the row before as a CSV, one row per answered kbhit call\n"
+           "                   under the header\n"
+           "                   frame,balls,kinetic,px,py,pz,momentum,impacts (- is\n"
+           "                   standard output)\n"
+           "  -h, --help       print this help and exit\n"
            "  --version        print the version and exit\n"
+           "\n"
+           "An option that takes a value may also be written --option=value, as in\n"
+           "--polls=500 or --gif=run.gif.\n"
            "\n"
            "An output file is written under a temporary name in its folder and takes its\n"
            "own only when the run has ended well, so a failed or interrupted run leaves\n"

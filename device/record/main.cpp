@@ -20,9 +20,12 @@ int main(int argc, char **argv)
         std::fputs("ballsim-record: cannot write standard output\n", stderr);
         return 2;
     }
-    int status = record::run(opts, &error);
+    std::string note;
+    int status = record::run(opts, &error, &note);
     std::fflush(stdout);
     if (status == 2 && !error.empty())
         std::fprintf(stderr, "ballsim-record: %s\n", error.c_str());
+    if (!note.empty())
+        std::fprintf(stderr, "ballsim-record: %s\n", note.c_str());
     return status;
 }

@@ -19,6 +19,12 @@ namespace {
 
 constexpr int64_t never = INT64_MAX;
 
+// The GIF's clock counts in sixthousandths of a second, in which a refresh of the window
+// (1/60 s), a millisecond and a hundredth are all whole.
+constexpr int64_t per_refresh = 100, per_ms = 6, per_hundredth = 60;
+constexpr int64_t shortest_image = 2; // hundredths: viewers slow shorter images down
+constexpr int64_t longest_image = 65535; // hundredths: the most a GIF's delay holds
+
 struct state {
     bool running = false;
     bool graphics = true;
@@ -40,7 +46,11 @@ struct state {
     images::gif_stream *gif = nullptr;
     int64_t every = 1;
     std::FILE *lab = nullptr;
+    int64_t impacts = 0; // the lab's count at the row before
     int64_t to_next_image = 1;
+    uint64_t clock_at_poll = 0; // the clock when the last poll was answered
+    int64_t polls_end = 0;      // where the answered polls end on the GIF's clock
+    int64_t shown = 0;          // hundredths given to the images kept so far
 };
 
 state s;
@@ -69,12 +79,33 @@ template <class event> std::vector<event> in_arrival_order(std::vector<event> ev
     return events;
 }
 
-// One row of the lab readout per answered poll, every figure with 17 significant digits.
+// One row of the lab readout per answered poll, every figure with 17 significant digits,
+// and the impacts since the row before (for the first, since the start).
 void lab_row(int64_t poll)
 {
     lab::reading r = lab::read();
-    std::fprintf(s.lab, "%" PRId64 ",%d,%.17g,%.17g,%.17g,%.17g,%.17g\n", poll, r.balls, r.kinetic, r.px, r.py, r.pz,
-                 r.momentum);
+    std::fprintf(s.lab, "%" PRId64 ",%d,%.17g,%.17g,%.17g,%.17g,%.17g,%" PRId64 "\n", poll, r.balls, r.kinetic, r.px,
+                 r.py, r.pz, r.momentum, r.impacts - s.impacts);
+    s.impacts = r.impacts;
+}
+
+// The GIF plays at the window's pace: a poll lasts a refresh, or the pauses the program
+// made since the poll before where they are longer, and each kept image is shown until
+// its polls end, rounded half up to hundredths, less what the images before it were given.
+void gif_image()
+{
+    const int64_t paused = static_cast<int64_t>(s.clock_ms - s.clock_at_poll);
+    s.clock_at_poll = s.clock_ms;
+    s.polls_end += std::max(per_refresh, paused * per_ms);
+    if (--s.to_next_image != 0)
+        return;
+    s.to_next_image = s.every;
+    const int64_t ends = (s.polls_end + per_hundredth / 2) / per_hundredth;
+    const int64_t delay = std::max(shortest_image, ends - s.shown);
+    s.shown += delay;
+    const canvas::mode &m = canvas::current();
+    const int shown_for = static_cast<int>(std::min(delay, longest_image));
+    s.gif->add(canvas::page(canvas::visual_page()), m.width, m.height, shown_for);
 }
 
 // Outside a recorded run (a test drawing straight through the device calls) there is
@@ -104,7 +135,7 @@ void begin(const options &opts, images::gif_stream *gif, std::FILE *lab)
     s.gif = gif;
     s.lab = lab;
     if (lab)
-        std::fputs("frame,balls,kinetic,px,py,pz,momentum\n", lab);
+        std::fputs("frame,balls,kinetic,px,py,pz,momentum,impacts\n", lab);
     s.every = opts.every > 0 ? opts.every : 1;
     s.to_next_image = s.every;
     arrive(1);
@@ -140,11 +171,8 @@ int key_waiting()
         end_run(0);
     if (s.lab)
         lab_row(poll);
-    if (s.gif && --s.to_next_image == 0) {
-        s.to_next_image = s.every;
-        const canvas::mode &m = canvas::current();
-        s.gif->add(canvas::page(canvas::visual_page()), m.width, m.height);
-    }
+    if (s.gif)
+        gif_image();
     int waiting = s.taken < s.arrived ? 1 : 0;
     if (poll + 1 >= s.next_arrival)
         arrive(poll + 1);

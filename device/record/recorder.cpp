@@ -5,6 +5,8 @@
 #include "device/record/recorder.h"
 
 #include <array>
+#include <cinttypes>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -49,9 +51,27 @@ struct session_guard {
     }
 };
 
+// "'run.gif': 4500 images that play for 1 min 15.00 s", and what ended the run where it
+// went on to the polls that nobody asked for.
+std::string gif_note(const options &opts, const images::gif_stream &gif)
+{
+    const int64_t minutes = gif.hundredths() / 6000, rest = gif.hundredths() % 6000;
+    char length[64];
+    if (minutes > 0)
+        std::snprintf(length, sizeof length, "%" PRId64 " min %" PRId64 ".%02" PRId64 " s", minutes, rest / 100,
+                      rest % 100);
+    else
+        std::snprintf(length, sizeof length, "%" PRId64 ".%02" PRId64 " s", rest / 100, rest % 100);
+    std::string note = message::quoted(opts.gif_file) + ": " + std::to_string(gif.images()) +
+                       (gif.images() == 1 ? " image" : " images") + " that play for " + length;
+    if (run_state::polls_answered() == opts.polls)
+        note += "; the run ended at the default --polls " + std::to_string(opts.polls);
+    return note;
+}
+
 } // namespace
 
-int run(const options &opts, std::string *error)
+int run(const options &opts, std::string *error, std::string *note)
 {
     entry_point entry = find_program(opts.program);
     if (!entry) {
@@ -59,10 +79,10 @@ int run(const options &opts, std::string *error)
             *error = "unknown program " + message::quoted(opts.program);
         return 2;
     }
-    return run_entry(entry, opts, error);
+    return run_entry(entry, opts, error, note);
 }
 
-int run_entry(entry_point entry, const options &opts, std::string *error)
+int run_entry(entry_point entry, const options &opts, std::string *error, std::string *note)
 {
     std::string unused;
     if (!error)
@@ -93,7 +113,11 @@ int run_entry(entry_point entry, const options &opts, std::string *error)
         written = out.png.failed(error);
     if (written && gif && !gif->finish(shown, m.width, m.height))
         written = out.gif.failed(error);
-    return written && output::commit_all(out.all(), error) ? status : 2;
+    if (!written || !output::commit_all(out.all(), error))
+        return 2;
+    if (note && gif && !opts.polls_given)
+        *note = gif_note(opts, *gif);
+    return status;
 }
 
 std::string trace_entry(entry_point entry, options opts, int *status)

@@ -27,6 +27,7 @@ struct options {
     bool no_mouse = false;
     bool no_graphics = false;
     int64_t polls = session_file::default_polls; // the recording ends at kbhit call polls + 1
+    bool polls_given = false;        // --polls was written, on the command line or in a file
     std::string trace_file{};        // "-" is standard output
     std::string png_file{};
     std::string gif_file{};
@@ -56,12 +57,13 @@ entry_point find_program(const std::string &name);
 // Outputs that cannot be written, or two that are one file, give 2 before the program
 // starts; a write error, or a file that cannot take its name, gives 2 at the end and
 // leaves every output file as it was: the files of a run take their names together.
-// *error says why.
-int run(const options &opts, std::string *error = nullptr);
+// *error says why. A GIF written without --polls leaves in *note, where given, a line
+// for standard error: how many images it holds and how long they play.
+int run(const options &opts, std::string *error = nullptr, std::string *note = nullptr);
 
 // run() for any entry point; opts.program is not looked at. Tests run small
 // device-call sequences through it under the same keyboard, mouse and outputs.
-int run_entry(entry_point entry, const options &opts, std::string *error = nullptr);
+int run_entry(entry_point entry, const options &opts, std::string *error = nullptr, std::string *note = nullptr);
 
 // For the tests: run() and run_entry() with the trace kept in memory; they return
 // the trace text.

@@ -24,13 +24,12 @@ namespace {
 
 constexpr int type_size = 14;          // pixels
 constexpr int first_glyph = 32, glyph_count = 95; // space to tilde
-constexpr int text_columns = 52;       // characters across: the widest line of the readout
-constexpr int chart_height = 48;       // rows of each strip chart
+constexpr int chart_height = 56;       // rows of each strip chart, its ticks and its gap under the label
 constexpr int margin = 6;              // pixels inside the sheet's edge
 constexpr int corner = 8;              // the sheet's distance from the output's top-left corner
 constexpr uint32_t backdrop = 0xD0000000, border = 0xFF555555, chart_ground = 0xFF000000,
                    text_colour = 0xFFFFFFFF, label_colour = 0xFFAAAAAA, kinetic_colour = 0xFFFFFF55,
-                   momentum_colour = 0xFF55FFFF;
+                   momentum_colour = 0xFF55FFFF, tick_colour = 0xFFFF5555; // the split lines' light red
 
 constexpr uint64_t none = UINT64_MAX; // no sheet laid out yet
 
@@ -43,7 +42,9 @@ struct state {
     std::vector<uint32_t> buffers[2];       // the sheet, laid out in each in turn
     uint32_t *pixels = nullptr;             // the one being laid out or last laid out
     uint64_t laid_out = none;               // the samples the last sheet shows
-    int width = 0, height = 0, chart_width = 0;
+    const char *note = "";                  // the watching program's, at the last reading
+    int width = 0, height = 0, chart_width = 0; // of the buffers, room for every line
+    int shown_height = 0;                   // of the last sheet, as many rows as its lines take
     std::vector<lab_readout::column> columns;
 };
 
@@ -83,14 +84,14 @@ bool build()
         TTF_Quit();
     if (!ok)
         return false;
-    g.width = 2 * margin + text_columns * g.advance;
+    g.width = 2 * margin + lab_readout::text::width * g.advance;
     g.chart_width = g.width - 2 * margin;
-    g.height = 2 * margin + (lab_readout::text::count + 2) * g.skip + 2 * chart_height + margin;
+    g.height = 4 * margin + (lab_readout::text::most + 2) * g.skip + 2 * chart_height;
     for (std::vector<uint32_t> &b : g.buffers)
         b.assign(static_cast<size_t>(g.width) * g.height, 0);
     g.pixels = g.buffers[0].data();
     g.laid_out = none;
-    g.columns.assign(static_cast<size_t>(g.chart_width), lab_readout::column{0, -1});
+    g.columns.assign(static_cast<size_t>(g.chart_width), lab_readout::column{0, -1, 0});
     return true;
 }
 
@@ -117,42 +118,51 @@ void write(const char *text, int x, int y, uint32_t colour)
     }
 }
 
-// A strip chart with its title above it; returns the row below it.
+// A strip chart with its title above it and a tick under it at each impact; returns the
+// row below it.
 int strip(lab_readout::series which, const char *name, uint32_t colour, int y)
 {
     double top = lab_readout::chart(g.readings, which, g.chart_width, chart_height, g.columns.data());
+    lab_readout::rows at = lab_readout::layout(chart_height);
     char title[64];
     std::snprintf(title, sizeof title, "%s, last %d frames, 0 to %.6g", name, lab_readout::frames, top);
     write(title, margin, y, label_colour);
     y += g.skip;
     fill(margin, y, g.chart_width, chart_height, chart_ground);
-    for (int c = 0; c < g.chart_width; ++c)
-        if (!g.columns[c].empty())
-            for (int r = g.columns[c].top; r <= g.columns[c].bottom; ++r)
-                g.pixels[static_cast<size_t>(y + r) * g.width + margin + c] = colour;
+    for (int c = 0; c < g.chart_width; ++c) {
+        const lab_readout::column &col = g.columns[c];
+        for (int r = col.top; r <= col.bottom; ++r)
+            g.pixels[static_cast<size_t>(y + r) * g.width + margin + c] = colour;
+        for (int r = at.ticks; col.impacts > 0 && r < chart_height; ++r) {
+            int half = (r - at.ticks) / 2;
+            fill(margin + std::max(c - half, 0), y + r, std::min(c + half, g.chart_width - 1) - std::max(c - half, 0) + 1, 1,
+                 tick_colour);
+        }
+    }
     return y + chart_height + margin / 2;
 }
 
+// The figures, the two charts, then the program's note; the sheet ends below its last line.
 void compose()
 {
     std::fill_n(g.pixels, static_cast<size_t>(g.width) * g.height, backdrop);
-    fill(0, 0, g.width, 1, border);
-    fill(0, g.height - 1, g.width, 1, border);
-    fill(0, 0, 1, g.height, border);
-    fill(g.width - 1, 0, 1, g.height, border);
+    lab_readout::text t{};
+    if (g.readings.size() > 0)
+        t = lab_readout::describe(g.readings.newest(), g.note);
+    else
+        std::snprintf(t.line[0], sizeof t.line[0], "no frame read yet");
     int y = margin;
-    if (g.readings.size() > 0) {
-        lab_readout::text t = lab_readout::describe(g.readings.newest());
-        for (const auto &line : t.line) {
-            write(line, margin, y, text_colour);
-            y += g.skip;
-        }
-    } else {
-        write("no frame read yet", margin, y, text_colour);
-        y += lab_readout::text::count * g.skip;
-    }
+    for (int i = 0; i < lab_readout::text::figures; ++i, y += g.skip)
+        write(t.line[i], margin, y, text_colour);
     y = strip(lab_readout::series::kinetic, "kinetic energy", kinetic_colour, y + margin / 2);
-    strip(lab_readout::series::momentum, "momentum", momentum_colour, y);
+    y = strip(lab_readout::series::momentum, "momentum", momentum_colour, y);
+    for (int i = lab_readout::text::figures; i < t.lines; ++i, y += g.skip)
+        write(t.line[i], margin, y, label_colour);
+    g.shown_height = std::min(y + margin, g.height);
+    fill(0, 0, g.width, 1, border);
+    fill(0, g.shown_height - 1, g.width, 1, border);
+    fill(0, 0, 1, g.shown_height, border);
+    fill(g.width - 1, 0, 1, g.shown_height, border);
 }
 
 } // namespace
@@ -162,6 +172,7 @@ void poll()
     // Numbered as the title numbers the picture the program is held at: the polls the run
     // has answered. A new run starts at 0, which does not follow, and so a new chart.
     g.readings.record(input::live().polls(), lab::read());
+    g.note = lab::note();
     ++g.samples;
 }
 
@@ -180,7 +191,7 @@ overlay::sheet sheet(int, int)
         compose();
         g.laid_out = g.samples;
     }
-    overlay::sheet s{g.pixels, g.width, g.height, g.width};
+    overlay::sheet s{g.pixels, g.width, g.shown_height, g.width};
     s.centred = false;
     s.x = s.y = corner;
     return s;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// F2's lab readout over the picture: the frame, the balls' kinetic energy and momentum and
-// their strip charts over the last 600 frames, read at every answered keyboard poll and
-// drawn as an overlay sheet, never into the program's pages.
+// F2's lab readout over the picture: the frame, the balls' kinetic energy and momentum, the
+// impacts, and strip charts over the last 600 frames with a tick at each impact, read at
+// every answered keyboard poll and drawn as an overlay sheet, never into the program's pages.
 #pragma once
 
 #include "device/common/lab_readout.h"

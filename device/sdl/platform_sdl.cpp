@@ -26,7 +26,8 @@
 
 namespace {
 
-constexpr double slice = 0.004; // longest sleep between two event pumps, in seconds
+constexpr double slice = 0.004;       // longest sleep between two pumps where events cannot be awaited
+constexpr double title_period = 0.25; // while held, the title follows at least this often
 
 struct screen {
     SDL_Window *window = nullptr;
@@ -121,7 +122,7 @@ void wait_until(uint64_t deadline)
         if (t >= deadline)
             return;
         double left = static_cast<double>(deadline - t) / static_cast<double>(SDL_GetPerformanceFrequency());
-        sdl_backend::nap(std::min(left, slice));
+        sdl_backend::await_events(left);
     }
 }
 
@@ -265,13 +266,15 @@ void poll()
             holding_here() { g.held = true; }
             ~holding_here() { g.held = false; } // also when a restart unwinds the run from here
         } here;
-        while (viewer::holding()) {
+        while (viewer::holding() && !runs::unseen()) {
             viewer_sdl::tick();
-            nap(slice);
+            await_events(title_period);
             pump();
             runs::at_poll();
         }
         g.last_shown = now();
+        if (runs::unseen()) // on to an impact: from this poll, unseen
+            return;
     }
     int refreshes = viewer::release();
     if (refreshes > 0) {
@@ -295,6 +298,15 @@ void show_visual_page()
 }
 
 void compose_again() { g.redraw = true; }
+
+void await_events(double seconds)
+{
+    SDL_Event ahead;
+    if (seconds <= 0 || SDL_PeepEvents(&ahead, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        return;
+    if (!x11_await(seconds))
+        nap(std::min(seconds, slice));
+}
 
 void nap(double seconds)
 {

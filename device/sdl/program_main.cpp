@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The command line of a windowed program: --help, --version, a session to replay as
-// @FILE and --session FILE to keep the run's session in. Everything is read and the
-// output checked before the window opens.
+// The command line of a windowed program: -h or --help, --version, a session to replay
+// as @FILE and --session FILE (or --session=FILE) to keep the run's session in. Everything
+// is read and the output checked before the window opens.
 #include "device/sdl/program_main.h"
 
 #include <cstdio>
@@ -60,7 +60,8 @@ int program_main(int argc, char **argv, const program_entry &program)
     std::string session_name, save_dir;
     std::string error;
     for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
+        std::string arg = argv[i], value;
+        const bool attached = session_file::split_option(arg, &arg, &value);
         if (arg.size() > 1 && arg[0] == '@') {
             const char *one[] = {argv[0], argv[i]};
             size_t before = from_files.size();
@@ -72,25 +73,35 @@ int program_main(int argc, char **argv, const program_entry &program)
             continue;
         }
         if (arg == "--session") {
-            if (i + 1 == argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0)
+            if (!attached && i + 1 < argc && argv[i + 1][0] != '\0' && std::strncmp(argv[i + 1], "--", 2) != 0)
+                value = argv[++i];
+            if (value.empty())
                 return refuse(program, "--session needs a file name");
-            session_name = argv[++i];
+            session_name = value;
             continue;
         }
-        if (arg == "--save-dir" || arg.rfind("--save-dir=", 0) == 0) {
-            bool joined = arg.size() > 10;
-            if (!joined && (i + 1 == argc || argv[i + 1][0] == '\0' || std::strncmp(argv[i + 1], "--", 2) == 0))
+        if (arg == "--save-dir") {
+            if (!attached && i + 1 < argc && argv[i + 1][0] != '\0' && std::strncmp(argv[i + 1], "--", 2) != 0)
+                value = argv[++i];
+            if (value.empty())
                 return refuse(program, "--save-dir needs a folder");
-            save_dir = joined ? arg.substr(11) : argv[++i];
             struct stat st {};
-            if (save_dir.empty() || stat(save_dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
-                return refuse(program, "--save-dir " + message::quoted(save_dir) + " is not a folder");
+            if (stat(value.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))
+                return refuse(program, "--save-dir " + message::quoted(value) + " is not a folder");
+            save_dir = value;
             continue;
         }
-        request asked = arg == "--help" ? request::help : arg == "--version" ? request::version : request::run;
-        if (asked == request::run)
-            return refuse(program, "unknown argument " + message::quoted(arg) + "; " + program.name +
-                                       " --help lists what it takes");
+        request asked = arg == "--help" || arg == "-h" ? request::help
+                        : arg == "--version"           ? request::version
+                                                       : request::run;
+        if (asked == request::run) {
+            std::string near = message::did_you_mean(arg, {"--help", "--version", "--session", "--save-dir"});
+            return refuse(program, "unknown argument " + message::quoted(arg) +
+                                       (near.empty() ? "; " + std::string(program.name) + " --help lists what it takes"
+                                                     : near));
+        }
+        if (attached)
+            return refuse(program, arg + " takes no value: " + message::quoted(arg + "=" + value));
         if (what == request::run)
             what = asked;
     }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What the parts of the window backend share: the event pump, the naps of the
-// waiting loops, the letterbox of the page in the window, and the event handlers.
+// What the parts of the window backend share: the event pump, the waits of the
+// waiting loops, what only X needs, and the event handlers.
 #pragma once
 
 #include <SDL.h>
@@ -15,6 +15,9 @@ void poll();                  // the program's keyboard poll, before it is answe
 const uint8_t *page_on_view(); // the page as last composed, null before the first
 void compose_again();          // the zoom or an overlay changed: the window is composed anew
 void nap(double seconds);     // sleeps at most that long, in one slice
+// Sleeps until the display has events for the window or seconds have passed, where the
+// display lets the wait be that long; elsewhere a short slice at most.
+void await_events(double seconds);
 SDL_Window *window();         // null while the screen is closed
 // The visual page on view now, after a run that showed nothing.
 void show_visual_page();
@@ -32,6 +35,9 @@ bool x11_without_gpu(SDL_Window *window); // the display offers no direct render
 void x11_watch(SDL_Window *window);       // from now on a destroyed window is a close, a lost display one line
 void x11_event(const SDL_SysWMmsg &msg);
 bool x11_window_gone();
+// Waits at most seconds for the X connection to bring something; false where there is no
+// X window to wait on.
+bool x11_await(double seconds);
 // The window's size as the X server has it now, which SDL learns only from a later event,
 // held there: until the release no other client's request is carried out, so that no one
 // can resize the window. False, and nothing held, where there is no X window.

@@ -12,6 +12,7 @@ const key table[] = {
     {SDLK_p, with::ctrl, action::pause},
     {SDLK_RIGHT, with::ctrl, action::step},
     {SDLK_LEFT, with::ctrl, action::step_back},
+    {SDLK_i, with::ctrl, action::next_impact},
     {SDLK_F11, with::ctrl, action::slower},
     {SDLK_F12, with::ctrl, action::faster},
     {SDLK_0, with::ctrl, action::normal},

@@ -7,10 +7,13 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <cerrno> // program_invocation_short_name
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
+
+#include <poll.h>
 
 #include "device/common/runs.h"
 #include "device/common/viewer_desk.h"
@@ -91,6 +94,19 @@ void x11_event(const SDL_SysWMmsg &msg)
 }
 
 bool x11_window_gone() { return gone; }
+
+bool x11_await(double seconds)
+{
+    if (!display || gone)
+        return false;
+    // What Xlib has read already is not on the connection any more.
+    if (XEventsQueued(display, QueuedAlready) > 0)
+        return true;
+    XFlush(display);
+    pollfd fd{ConnectionNumber(display), POLLIN, 0};
+    poll(&fd, 1, static_cast<int>(std::ceil(seconds * 1000)));
+    return true;
+}
 
 bool x11_hold_size(int *w, int *h)
 {

@@ -18,16 +18,16 @@ trap cleanup EXIT
 
 # Two builds testing at once on one machine take turns; dpkg would refuse the second.
 exec 9>/tmp/ballsim-package-test.lock
-flock -w 600 9 || { echo "FAIL: another package test holds the lock"; exit 1; }
+flock -w 600 9 || fatal "another package test holds the lock"
 if dpkg-query -W -f='${Status}' ballsim 2>/dev/null | grep -q " installed$"; then
     echo "skipped: a ballsim package is installed on this machine, and this test would remove it"
     exit 77
 fi
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out") >"$work/cpack.log" 2>&1 ||
-    { echo "FAIL: cpack: $(tail -n 5 "$work/cpack.log")"; exit 1; }
+    fatal "cpack: $(tail -n 5 "$work/cpack.log")"
 deb=$(find "$work/out" -maxdepth 1 -name 'ballsim_*.deb' | head -n 1)
-[ -n "$deb" ] || { echo "FAIL: cpack made no ballsim_*.deb: $(tail -n 5 "$work/cpack.log")"; exit 1; }
+[ -n "$deb" ] || fatal "cpack made no ballsim_*.deb: $(tail -n 5 "$work/cpack.log")"
 
 fields=$(dpkg-deb -f "$deb" Section Maintainer Depends)
 echo "$fields" | grep -qE '^Section: (games|education)$' || fail "section: $fields"
@@ -37,7 +37,7 @@ echo "$fields" | grep -q '^Depends: .*fonts-dejavu-core' || fail "the package do
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
 
 installed=yes
-dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || { echo "FAIL: dpkg -i: $(tail -n 5 "$work/dpkg.log")"; exit 1; }
+dpkg -i "$deb" >"$work/dpkg.log" 2>&1 || fatal "dpkg -i: $(tail -n 5 "$work/dpkg.log")"
 
 [ "$(command -v ballsim-record)" = /usr/bin/ballsim-record ] ||
     fail "ballsim-record on PATH is '$(command -v ballsim-record)', not the package's"
@@ -49,6 +49,10 @@ fi
 [ "$(duo2d --version)" = "$("$build/bin/duo2d" --version)" ] || fail "the installed duo2d has another version"
 [ "$(man -w ballsim-record 2>&1)" = /usr/share/man/man1/ballsim-record.1 ] || fail "man ballsim-record: $(man -w ballsim-record 2>&1)"
 [ "$(man -w 7 ballsim 2>&1)" = /usr/share/man/man7/ballsim.7 ] || fail "man 7 ballsim: $(man -w 7 ballsim 2>&1)"
+# `man ballsim` is the launcher's page; the launcher found on PATH is the package's.
+[ "$(man -w ballsim 2>&1)" = /usr/share/man/man1/ballsim.1 ] || fail "man ballsim: $(man -w ballsim 2>&1)"
+[ "$(command -v ballsim)" = /usr/bin/ballsim ] || fail "ballsim on PATH is '$(command -v ballsim)', not the package's"
+[ "$(ballsim --version)" = "$("$build/bin/ballsim" --version)" ] || fail "the installed ballsim has another version"
 
 dpkg -r ballsim >"$work/dpkg.log" 2>&1 || fail "dpkg -r: $(tail -n 5 "$work/dpkg.log")"
 installed=
@@ -64,4 +68,4 @@ while read -r path; do
     fi
 done <"$work/contents"
 
-verdict "package: $(basename "$deb") installs, records like the build tree and removes cleanly"
+finish "package: $(basename "$deb") installs, records like the build tree and removes cleanly"

@@ -95,13 +95,49 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   await page.close();
 });
 
-// The readout's lines as numbers: frame, balls, kinetic, momentum, px, py, pz.
+test('duo2d: Impact and Alt+I go on to the frame after the next impact and hold it there', async () => {
+  const impact = 415; // the split lines are on view from here on
+  const page = await open('duo2d', '?paused');
+  await waitForPaused(page, 0);
+  await click(page, 'next_impact');
+  await waitForPaused(page, impact);
+  assert.match((await status(page)).rest, new RegExp(`impact at frame ${impact}`));
+  const m = await compareWithRecorder(page, ['duo2d', '--polls', String(impact)]);
+  assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s picture of the impact');
+  assert.ok(m.red > 0, 'the split lines are drawn');
+  // duo2d's balls meet once: the key searches on and says so.
+  await page.keyboard.press('Alt+KeyI');
+  await waitFor(page, `/no impact in 36000 frames/.test(document.getElementById('status').textContent)`,
+                'the search given up', 60000);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+// The readout's lines as numbers: frame, balls, kinetic, momentum, px, py, pz, the impacts
+// in the frame and in the run.
 async function readout(page) {
   const text = await page.$$eval('#lab-text div', (lines) => lines.map((l) => l.textContent));
-  const m = /^frame (\d+),balls (\d+),kinetic (\S+),momentum (\S+),px (\S+)  py (\S+)  pz (\S+)$/.exec(text.join());
+  const figures = /^frame (\d+),balls (\d+),kinetic (\S+),momentum (\S+),px (\S+)  py (\S+)  pz (\S+),/;
+  const counted = /impacts (\d+) in this frame, (\d+) in the run$/;
+  const m = new RegExp(figures.source + counted.source).exec(text.join());
   assert.ok(m, 'readout: ' + text.join(' / '));
-  const [frame, balls, kinetic, momentum, px, py, pz] = m.slice(1).map(Number);
-  return { frame, balls, kinetic, momentum, px, py, pz };
+  const [frame, balls, kinetic, momentum, px, py, pz, impacts, run] = m.slice(1).map(Number);
+  return { frame, balls, kinetic, momentum, px, py, pz, impacts, run };
+}
+
+// The lit pixels of the readout's charts: those of the lines, and the light red of the ticks.
+async function chartPixels(page) {
+  return page.evaluate(() => {
+    const c = document.getElementById('lab-chart');
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    let lit = 0;
+    let ticks = 0;
+    for (let i = 0; i < d.length; i += 4) {
+      if (d[i + 3] && (d[i] === 255 || d[i + 2] === 255)) ++lit;
+      if (d[i + 3] && d[i] === 255 && d[i + 1] === 0x55 && d[i + 2] === 0x55) ++ticks;
+    }
+    return { lit, ticks };
+  });
 }
 
 // The native recorder's --lab row of one poll.
@@ -121,12 +157,29 @@ function sameFigures(shown, row, what) {
     assert.ok(Math.abs(shown[name] - row[name]) <= tolerance, `${what}: ${name} ${shown[name]}, recorded ${row[name]}`);
   }
   assert.equal(shown.balls, row.balls);
+  assert.equal(shown.impacts, row.impacts, `${what}: impacts in the frame`);
 }
 
 test('duo2d: the lab button shows the readout over the canvas, the recorder\'s rows, and leaves the canvas alone', async () => {
   const impact = 416;
   const page = await open('duo2d', '?paused');
   await waitForPaused(page, 0);
+
+  // The frame of the impact, title frame 415, the recorder's row 416: its one impact, and a
+  // tick under each chart. duo2d has no note.
+  await stepTo(page, impact - 1);
+  await click(page, 'lab');
+  await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout shown');
+  let shown = await readout(page);
+  assert.equal(shown.frame, impact - 1);
+  assert.equal(shown.impacts, 1);
+  assert.equal(shown.run, 1);
+  sameFigures(shown, labRow(['duo2d'], impact), 'at the impact');
+  assert.ok((await chartPixels(page)).ticks > 0, 'no tick for the impact');
+  assert.equal(await page.isHidden('#lab-note'), true);
+  await click(page, 'lab');
+  await waitFor(page, `document.getElementById('lab').hidden`, 'the readout hidden');
+
   await stepTo(page, impact);
   const before = await pixels(page);
   assert.equal(await page.isHidden('#lab'), true);
@@ -135,20 +188,16 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   // its figures are the recorder's row of the poll that holds the picture, one after.
   await click(page, 'lab');
   await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout shown');
-  let shown = await readout(page);
+  shown = await readout(page);
   assert.equal(shown.frame, impact);
+  assert.equal(shown.run, 1);
   sameFigures(shown, labRow(['duo2d'], impact + 1), 'held');
   assert.equal(await pixels(page), before, 'the canvas changed when the readout came');
   const m = await compareWithRecorder(page, ['duo2d', '--polls', String(impact)]);
   assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG under the readout');
-  const charted = await page.evaluate(() => {
-    const c = document.getElementById('lab-chart');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    let lit = 0;
-    for (let i = 0; i < d.length; i += 4) if (d[i + 3] && (d[i] === 255 || d[i + 2] === 255)) ++lit;
-    return lit;
-  });
-  assert.ok(charted > 100, `${charted} pixels of chart`);
+  const charted = await chartPixels(page);
+  assert.ok(charted.lit > 100, `${charted.lit} pixels of chart`);
+  assert.ok(charted.ticks > 0, 'the tick of the frame before is gone');
 
   // A step moves it on by one frame.
   await stepTo(page, impact + 1);

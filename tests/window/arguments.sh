@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The command line of the windowed programs: --help and --version answer without a
-# window, anything else is a one-line error with status 2. Run with no display at all,
+# The command line of the windowed programs: -h, --help and --version answer without a
+# window, --session FILE and --session=FILE keep the run, anything else is a one-line error
+# with status 2, naming the nearest options to a misspelt one. Run with no display at all,
 # so that a program that went on to open its screen would end with the graphics error
 # and status 255 instead. Usage: arguments.sh BIN_DIR VERSION
 set -u
@@ -19,7 +20,7 @@ run() {
     local program=$1
     shift
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER XDG_RUNTIME_DIR="$work/runtime" \
-        timeout 10 "$bin/$program" "$@" >"$work/out" 2>"$work/err"
+        timeout 60 "$bin/$program" "$@" >"$work/out" 2>"$work/err"
     status=$?
 }
 
@@ -30,6 +31,7 @@ printf '# nothing but this\n\n' >"$work/empty.session"
 printf -- '--time 5\nduo2d\n' >"$work/late.session"
 printf -- '--time 5\n--key 3:esc\n--polls 0000000000000000009\n' >"$work/keys.session"
 printf 'duo2d\r\n--time 5\r\n--polls 9\r\n' >"$work/dos.session"
+printf -- '--time=5\n--key=3:Return --key 4:TAB\n--key 5:backspace --key 6:ESCAPE\n--polls=9\n' >"$work/names.session"
 
 # ARGS | STATUS | what standard output starts with ("" for nothing) | lines on standard error
 cases=(
@@ -51,8 +53,17 @@ cases=(
     "--bogus | 2 |  | 1"
     "swarm2d | 2 |  | 1"
     "--help --bogus | 2 |  | 1"
-    "-h | 2 |  | 1"
+    "-h | 0 | Usage: duo2d [OPTION] | 0"
+    "-h --version | 0 | Usage: duo2d [OPTION] | 0"
+    "--version -h | 0 | duo2d $version | 0"
+    "-h @$work/good.session | 0 | Usage: duo2d [OPTION] | 0"
+    "-H | 2 |  | 1"
     "--version= | 2 |  | 1"
+    "--help=x | 2 |  | 1"
+    "--session= | 2 |  | 1"
+    "--session=$work/none/x.session | 2 |  | 1"
+    "@$work/good.session --session=$work | 2 |  | 1"
+    "--sesion $work/x.session | 2 |  | 1"
 )
 for row in "${cases[@]}"; do
     IFS='|' read -r args want_status want_out want_err <<<"$row"
@@ -73,6 +84,21 @@ for row in "${cases[@]}"; do
 done
 run duo2d --bogus
 grep -q -- "--bogus" "$work/err" || fail "the error does not name the argument: $(cat "$work/err")"
+# ARGS | the one line on standard error
+said_cases=(
+    "--sesion x|duo2d: unknown argument '--sesion'; did you mean --session?"
+    "--verison|duo2d: unknown argument '--verison'; did you mean --version?"
+    "--HELP|duo2d: unknown argument '--HELP'; did you mean --help?"
+    "--bogus|duo2d: unknown argument '--bogus'; duo2d --help lists what it takes"
+    "--help=x|duo2d: --help takes no value: '--help=x'"
+    "--session=|duo2d: --session needs a file name"
+)
+for entry in "${said_cases[@]}"; do
+    IFS='|' read -r args said <<<"$entry"
+    # shellcheck disable=SC2086
+    run duo2d $args
+    [ "$(cat "$work/err")" = "$said" ] || fail "duo2d $args says '$(cat "$work/err")', expected '$said'"
+done
 
 run duo2d "@$work/bad.session"
 grep -qF "$work/bad.session:3: '--trace'" "$work/err" || fail "the error does not name the file and line: $(cat "$work/err")"
@@ -84,7 +110,7 @@ grep -qF "$work/late.session:2: 'duo2d' is not the file's first argument" "$work
     fail "the program after an option: $(cat "$work/err")"
 # A session that names no program is this program's, and line ends of DOS read as any:
 # both get as far as the screen.
-for name in keys dos; do
+for name in keys dos names; do
     run duo2d "@$work/$name.session"
     [ "$status" = 255 ] || fail "duo2d @$name.session without a display: status $status, expected 255: $(cat "$work/err")"
 done
@@ -95,6 +121,11 @@ run duo2d "@$work/good.session" --session "$work/kept.session"
 # The run ended at its first drawing call, before any poll: its session says so.
 [ "$(grep -v '^#' "$work/kept.session" 2>/dev/null | tr '\n' ' ')" = "duo2d --time 5 --polls 0 " ] ||
     fail "--session after a screen that failed: '$(cat "$work/kept.session" 2>/dev/null)'"
+# --session=FILE is --session FILE.
+run duo2d "@$work/good.session" --session="$work/kept2.session"
+[ "$status" = 255 ] || fail "duo2d --session=FILE without a display: status $status, expected 255: $(cat "$work/err")"
+cmp -s "$work/kept.session" "$work/kept2.session" ||
+    fail "--session=FILE keeps another session than --session FILE: '$(cat "$work/kept2.session" 2>/dev/null)'"
 # A session that cannot be written when the program ends is a failure, said in one line.
 run duo2d "@$work/good.session" --session /dev/full
 [ "$status" = 2 ] || fail "--session /dev/full: status $status, expected 2"
@@ -139,4 +170,4 @@ for row in "${helps[@]}"; do
     [ "$(cat "$work/out")" = "$program $version" ] || fail "$program --version: '$(cat "$work/out")'"
 done
 
-verdict "arguments of the windowed programs: all cases pass"
+finish "arguments of the windowed programs: all cases pass"

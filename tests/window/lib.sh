@@ -1,96 +1,158 @@
-# Sourced by the window tests: a virtual X server of their own, a program in a
-# window on it, screenshots read back as pages, and clear failures.
+# Sourced by the window tests, which CTest runs under xvfb-run on a 1280 x 1024 screen of
+# their own: a program in a window there, its state read from the title, and screenshots
+# read back as pages. No check counts on the machine's speed: a test reaches a frame by
+# pausing and stepping or by replaying a session, and waits for what it expects to be on
+# view, looking every 50 ms and giving up after $limit seconds.
+. "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-
-need() {
-    for tool in "$@"; do
-        command -v "$tool" >/dev/null || fail "$tool is not installed"
-    done
-}
-
-work=$(mktemp -d)
+limit=60 # seconds any one wait may take on a loaded machine before the test gives up
 prog_pid=
-xvfb_pid=
 
 cleanup() {
     [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-# A 1280 x 1024 screen on the first free display; nothing of the user's desktop is used.
-start_x() {
-    need Xvfb xdotool
-    Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$work/display" 2>"$work/xvfb.log" &
-    xvfb_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
+need() {
+    local tool
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || fatal "$tool is not installed (scripts/deps --test)"
     done
-    [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=":$(cat "$work/display")"
-    unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+}
+need xdotool import convert compare identify
+[ -n "${DISPLAY:-}" ] || fatal "no X server: the window tests run under xvfb-run -a"
+xdotool getdisplaygeometry >/dev/null 2>&1 || fatal "no X server answers at $DISPLAY: xvfb-run found no free display"
+unset WAYLAND_DISPLAY SDL_VIDEODRIVER
+
+# The present path (BALLSIM_PRESENT, surface or texture), the window's own choice where
+# unset. On the texture path Mesa's software GL driver is loaded from the start, so that it
+# stays loaded to the end: the sanitizer's leak check at exit takes what an unloaded
+# library held for leaks of the program.
+path=${BALLSIM_PRESENT:-its own}
+gl_driver=
+[ "$path" = texture ] && gl_driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
+
+# eventually COMMAND...: true once COMMAND succeeds, tried every 50 ms; false after $limit s.
+eventually() {
+    local end=$((SECONDS + limit))
+    until "$@"; do
+        [ "$SECONDS" -lt "$end" ] || return 1
+        sleep 0.05
+    done
 }
 
-# present PATH: the present path (surface or texture) of the programs started from now on.
-# On the texture path Mesa's software GL driver is loaded from the start, so that it stays
-# loaded to the end: the sanitizer's leak check at exit takes what an unloaded library
-# held for leaks of the program.
-present() {
-    export BALLSIM_PRESENT=$1
-    gl_driver=
-    [ "$1" = texture ] && gl_driver=$(ls /usr/lib/*/dri/swrast_dri.so 2>/dev/null | head -n 1)
+# window_named NAME: sets wid to the window whose title is "NAME — frame N — F1: keys …".
+window_named() {
+    wid=$(xdotool search --name "^$1 — frame [0-9]+ — F1: keys" 2>/dev/null | head -n 1)
+    [ -n "$wid" ] || { kill -0 "$prog_pid" 2>/dev/null || fatal "$1 ended before its window appeared: $(cat "$work/$1.err")"; false; }
 }
 
 # start NAME COMMAND...: runs the command with its output in $work/NAME.out and .err,
-# waits for its window, whose title is "NAME — frame N — F1: keys" and the viewer's state,
-# and focuses it; sets wid.
+# saving its files in the current folder, waits for its window and focuses it, and hides
+# the hint over its picture with a press of Shift; sets wid and prog_pid.
 start() {
     local name=$1
     shift
-    [ -x "$1" ] || fail "$1 is not built"
-    if [ -n "${gl_driver:-}" ]; then
+    [ -x "$1" ] || fatal "$1 is not built"
+    prog_name=$name
+    if [ -n "$gl_driver" ]; then
         LD_PRELOAD=$gl_driver ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
-            "$@" >"$work/$name.out" 2>"$work/$name.err" &
+            "$@" --save-dir "$PWD" >"$work/$name.out" 2>"$work/$name.err" &
     else
-        "$@" >"$work/$name.out" 2>"$work/$name.err" &
+        "$@" --save-dir "$PWD" >"$work/$name.out" 2>"$work/$name.err" &
     fi
     prog_pid=$!
-    wid=$(timeout 30 xdotool search --sync --name "^$name — frame [0-9]+ — F1: keys" 2>/dev/null | head -n 1)
-    [ -n "$wid" ] || fail "no window named $name appeared within 30 s: $(cat "$work/$name.err")"
-    xdotool windowfocus --sync "$wid" || fail "cannot focus the window of $name"
+    eventually window_named "$name" || fatal "no window named $name appeared within $limit s: $(cat "$work/$name.err")"
+    timeout "$limit" xdotool windowfocus --sync "$wid" || fatal "cannot focus the window of $name"
+    xdotool key --window "$wid" shift
+}
+
+# replay NAME TIME POLLS [OPTIONS...]: starts NAME on a session of that clock reading and
+# those options (--key, --mouse lines), which it plays and then holds at frame POLLS.
+replay() {
+    local name=$1 time=$2 polls=$3 option
+    shift 3
+    { echo "$name"; echo "--time $time"; for option in "$@"; do echo "$option"; done; echo "--polls $polls"; } \
+        >"$work/$name-$time-$polls.session"
+    start "$name" "$bin/$name" "@$work/$name-$time-$polls.session"
+    paused_at "$polls"
 }
 
 # title: the window's title; frame: the frame number it shows.
-title() { xdotool getwindowname "$wid"; }
+title() { xdotool getwindowname "$wid" 2>/dev/null; }
 frame() { title | sed -n 's/^[^ ]* — frame \([0-9]*\) — .*/\1/p'; }
 
-# wait_title TEXT SECONDS: until the title holds TEXT; a failure names $program where set.
-wait_title() {
-    local i
-    for ((i = 0; i < $2 * 10; ++i)); do
-        [[ "$(title)" == *"$1"* ]] && return 0
-        sleep 0.1
-    done
-    fail "${program:+$program: }the title should say '$1' within $2 s, it reads '$(title)'"
+# running: true while the program runs; once it has ended the test ends, as no title is
+# to be waited for then.
+running() {
+    ended && fatal "${program:+$program: }the program ended while its title was awaited: $(tail -n 3 "$work/$prog_name.err")"
+    return 0
+}
+# titled TEXT: the title holds TEXT; untitled TEXT: it does not.
+titled() { [[ "$(title)" == *"$1"* ]] || { running; false; }; }
+untitled() { [[ "$(title)" != *"$1"* ]] || { running; false; }; }
+# wait_title TEXT: until the title holds TEXT; wait_untitled TEXT: until it no longer does.
+wait_title() { eventually titled "$1" || fatal "the title should say '$1' within $limit s, it reads '$(title)'"; }
+wait_untitled() { eventually untitled "$1" || fatal "the title should lose '$1' within $limit s, it reads '$(title)'"; }
+
+# paused_at FRAME: until the title says paused at that frame; sets n, and held_title to
+# that title, with the note it had then.
+is_paused_at() {
+    held_title=$(title)
+    [[ "$held_title" == *" — frame $1 — "*" — paused"* ]] || { running; false; }
+}
+paused_at() {
+    eventually is_paused_at "$1" || fatal "the window should be paused at frame $1 within $limit s, the title reads '$(title)'"
+    n=$1
 }
 
-# finish SECONDS: waits that long at most for the program to end; sets status.
-finish() {
-    for _ in $(seq $(($1 * 10))); do
-        kill -0 "$prog_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$prog_pid" 2>/dev/null && fail "the program still runs $1 s after it was told to end"
+# pause: Pause, and the title says paused; sets n to the frame held. The page of that
+# frame is on view by then: it goes up before the title says paused.
+pause() {
+    xdotool key Pause
+    wait_title " — paused"
+    n=$(frame)
+    [ -n "$n" ] || fatal "no frame in the title '$(title)'"
+}
+# step [COUNT]: while paused, Ctrl+Right COUNT times (1), and the title at the frame that
+# many on; sets n. The title names the frame as soon as it is let through, before its page
+# is drawn: a test that looks at the page waits for it with showing.
+step() {
+    local count=${1:-1} i keys=()
+    for ((i = 0; i < count; ++i)); do keys+=(ctrl+Right); done
+    xdotool key "${keys[@]}"
+    paused_at $((n + count))
+}
+# resume: Pause again, and the title no longer says paused.
+resume() {
+    xdotool key Pause
+    wait_untitled " — paused"
+}
+# past FRAME: until the running title counts beyond FRAME.
+beyond() { local f; f=$(frame); [ -n "$f" ] && [ "$f" -gt "$1" ] || { running; false; }; }
+past() { eventually beyond "$1" || fatal "the frame should pass $1 within $limit s, the title reads '$(title)'"; }
+
+# barrier: every event sent before it has been taken by the window: Ctrl+F12 goes in after
+# them, and the title shows its speed; Ctrl+F11 sets the speed back. At speed x1 only.
+barrier() {
+    xdotool key ctrl+F12
+    wait_title " — x2"
+    xdotool key ctrl+F11
+    wait_untitled " — x2"
+}
+
+# wait_end: until the program has ended, at most $limit s; sets status.
+ended() { [ -z "$prog_pid" ] || ! kill -0 "$prog_pid" 2>/dev/null; }
+wait_end() {
+    eventually ended || fatal "the program still runs $limit s after it was told to end"
     wait "$prog_pid"
     status=$?
     prog_pid=
 }
+
+# wait_file FILE: until FILE is there. The viewer's files are put in place whole.
+wait_file() { eventually test -e "$1" || fatal "$1 was not written within $limit s; the title reads '$(title)'"; }
 
 # window_size: sets win_w and win_h from the window's geometry.
 window_size() {
@@ -98,6 +160,10 @@ window_size() {
     win_w=$WIDTH
     win_h=$HEIGHT
 }
+
+# shot FILE: a screenshot of the window; same A B: true when the two are alike to the pixel.
+shot() { import -window "$wid" "$1" 2>/dev/null || fatal "no screenshot of the window"; }
+same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }
 
 # page SHOT OUT PAGE_W PAGE_H: the page inside a screenshot of the window, one pixel per
 # page pixel. The page fills the largest 4:3 box that fits the window, centred.
@@ -110,6 +176,28 @@ page() {
         bh=$h bw=$(((2 * h * lw + lh) / (2 * lh)))
     fi
     convert "$1" -crop "${bw}x${bh}+$(((w - bw) / 2))+$(((h - bh) / 2))" +repage -sample "$3x$4!" "$2"
+}
+
+# shows PAGE: true when the window's page is PAGE (a PNG of the page's own size) to the pixel.
+shows() {
+    local height
+    height=$(identify -format '%h' "$1")
+    shot "$work/showing.png"
+    page "$work/showing.png" "$work/showing-page.png" 640 "$height"
+    same "$work/showing-page.png" "$1"
+}
+# showing PAGE WHAT: until the window shows PAGE; WHAT names it in the failure.
+showing() { eventually shows "$1" || fatal "${program:+$program: }the window should show $2 within $limit s"; }
+
+# looks_like SHOT: a screenshot alike to SHOT; looks_unlike SHOT: one that differs from it.
+looks_like() { shot "$work/now.png"; same "$work/now.png" "$1"; }
+looks_unlike() { shot "$work/now.png"; ! same "$work/now.png" "$1"; }
+
+# recorded OUT ARGS...: the recorder's picture of the run ARGS at its end, into OUT.
+recorded() {
+    local out=$1
+    shift
+    "$bin/ballsim-record" "$@" --png "$out" || fatal "ballsim-record $* --png failed"
 }
 
 # square_wave FILE: of SDL's 16-bit mono sound file, prints the number of samples that
@@ -155,7 +243,3 @@ tones() {
             print count + 0, shortest + 0, longest + 0, bad + 0
         }'
 }
-
-# shot FILE: a screenshot of the window; same A B: true when the two are alike to the pixel.
-shot() { import -window "$wid" "$1" || fail "${program:+$program: }no screenshot"; }
-same() { compare -metric AE "$1" "$2" null: 2>/dev/null; }

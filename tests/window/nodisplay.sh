@@ -5,27 +5,23 @@
 # libraries' own there: not even the Wayland library's warning about a missing runtime folder.
 set -u
 bin=${1:?usage: nodisplay.sh BIN_DIR}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
-[ -x "$bin/duo2d" ] || fail "$bin/duo2d is not built"
+. "$(dirname "$0")/../checks.sh"
+[ -x "$bin/duo2d" ] || fatal "$bin/duo2d is not built"
 
 # An empty runtime directory, so that no Wayland compositor's socket is found either.
 mkdir -m 700 "$work/runtime"
-# A display number that no X server holds: no socket and no lock of that number.
-free=99
+# A display number that no X server holds: no socket and no lock of that number, far from
+# the displays that xvfb-run -a takes for the window tests running beside this one.
+free=$((5000 + $$ % 1000))
 while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
 
 printf "\nBGI Error: Graphics not initialized (use 'initgraph')\n\n" >"$work/expected"
 while IFS='|' read -r what settings; do
     # shellcheck disable=SC2086 # the settings are words for env
     env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR $settings \
-        timeout 10 "$bin/duo2d" >"$work/out" 2>"$work/err"
+        timeout 60 "$bin/duo2d" >"$work/out" 2>"$work/err"
     status=$?
-    [ "$status" = 255 ] || fail "$what: duo2d should end with status 255, ended with $status: $(cat "$work/err")"
+    [ "$status" = 255 ] || { fail "$what: duo2d should end with status 255, ended with $status: $(cat "$work/err")"; continue; }
     cmp -s "$work/out" "$work/expected" ||
         fail "$what: standard output should be the graphics error alone, was: $(od -c "$work/out")"
     [ "$(wc -l <"$work/err")" = 1 ] &&
@@ -36,4 +32,4 @@ no display, an empty runtime folder|XDG_RUNTIME_DIR=$work/runtime
 no display, no runtime folder|
 a display that no server holds|DISPLAY=:$free XDG_RUNTIME_DIR=$work/runtime
 EOF
-echo "duo2d without a display: the graphics error, status 255 and one line saying why: $(cat "$work/err")"
+finish "duo2d without a display: the graphics error, status 255 and one line saying why: $(cat "$work/err")"

@@ -8,45 +8,25 @@
 # steps back at once land where they add up to, and at frame 0 a step back does nothing.
 # Ctrl+R in duo2d after its impact shows the start again, and the impact comes again.
 # --session FILE is written when the window is closed; Ctrl+F6 never writes over a file.
+# Usage: sessions.sh BIN_DIR
 set -u
 bin=$(cd "${1:?usage: sessions.sh BIN_DIR}" && pwd)
 . "$(dirname "$0")/lib.sh"
-need import cmp convert
+need cmp
 record=$bin/ballsim-record
-[ -x "$record" ] || fail "$record is not built"
+[ -x "$record" ] || fatal "$record is not built"
 
-# paused_at FRAME SECONDS: until the title says paused at that frame.
-paused_at() {
-    local i
-    for ((i = 0; i < $2 * 10; ++i)); do
-        [[ "$(title)" == *paused* && "$(frame)" == "$1" ]] && return 0
-        sleep 0.1
-    done
-    fail "the window should be paused at frame $1 within $2 s, the title reads '$(title)'"
-}
-
-# pause: holds the program and sets n to the frame it holds at.
-pause() {
-    xdotool key Pause
-    wait_title paused 3
-    n=$(frame)
-    [ -n "$n" ] || fail "no frame in the title '$(title)'"
-}
-
-# snap NAME: Ctrl+F5's picture of the page on view, moved to $work/NAME.png. The pictures
-# are moved away as they come, so the one there is the new one once the title names it.
+# snap NAME SESSION: the window, held at frame n, shows the recorder's picture of SESSION
+# at that poll, and Ctrl+F5 saves those very bytes, moved to $work/NAME.png. The folder
+# holds no other picture, so it is always the first.
 snap() {
-    local i f
+    recorded "$work/recorded.png" "@$2" --polls "$n"
+    showing "$work/recorded.png" "ballsim-record @$2 --polls $n"
     xdotool key ctrl+F5
-    for ((i = 0; i < 30; ++i)); do
-        f=$(ls -- "$program"-*.png 2>/dev/null | head -n 1)
-        if [ -n "$f" ] && [[ "$(title)" == *"saved $f"* ]]; then
-            mv "$f" "$work/$1.png"
-            return
-        fi
-        sleep 0.1
-    done
-    fail "$program: Ctrl+F5 saved no picture; the title reads '$(title)'"
+    wait_file "$program-0001.png"
+    mv "$program-0001.png" "$work/$1.png"
+    cmp -s "$work/$1.png" "$work/recorded.png" ||
+        fail "$program: Ctrl+F5 at frame $n is not ballsim-record @$2 --polls $n --png"
 }
 
 # save_session: Ctrl+F6's session, its name in saved.
@@ -55,25 +35,16 @@ save_session() {
     number=$(printf '%04d' $(($(ls -- "$program"-*.session 2>/dev/null | wc -l) + 1)))
     saved=$program-$number.session
     xdotool key ctrl+F6
-    wait_title "saved $saved" 3
-    [ -s "$saved" ] || fail "the title says $saved was saved, but it is not there"
+    wait_file "$saved"
+    [ -s "$saved" ] || fail "$program: $saved is empty"
 }
 
-# recorded SESSION POLLS OUT: the recorder's picture of the session at that poll.
-recorded() { "$record" "@$1" --polls "$2" --png "$3" || fail "ballsim-record @$1 --polls $2 failed"; }
-
-# same_as_recorded SHOT SESSION POLLS: the window's picture is the recorder's, byte for byte.
-same_as_recorded() {
-    recorded "$2" "$3" "$work/recorded.png"
-    cmp -s "$work/$1.png" "$work/recorded.png" ||
-        fail "$program: the window's picture at frame $3 is not ballsim-record @$2 --polls $3 --png"
-}
-
-start_x
 mkdir -p "$work/files"
-cd "$work/files" || fail "no folder for the files"
+cd "$work/files" || fatal "no folder for the files"
 
-# --- Round trip: each program, its own keys, saved while paused, made again by the recorder.
+# --- Round trip: each program, its own keys typed as it runs, saved while paused, made
+# again by the recorder. Once the window has taken the keys of a barrier typed after them,
+# they joined at a poll before the one Pause holds.
 # PROGRAM | what is done in the window, one xdotool command a step
 runs=(
     "duo2d|key a;key space;key x"
@@ -87,13 +58,11 @@ for entry in "${runs[@]}"; do
     program=${entry%%|*}
     IFS=';' read -ra steps <<<"${entry#*|}"
     start "$program" "$bin/$program"
-    sleep 0.3
     for step in "${steps[@]}"; do
         # shellcheck disable=SC2086
-        xdotool $step || fail "$program: xdotool $step failed"
-        sleep 0.15
+        xdotool $step || fatal "$program: xdotool $step failed"
     done
-    sleep 0.3
+    barrier
     pause
     save_session
     grep -qx -- "--polls $n" "$saved" || fail "$program: the session saved at frame $n does not end with --polls $n"
@@ -101,8 +70,7 @@ for entry in "${runs[@]}"; do
     if [ "$program" = table3d ]; then
         [ "$(grep -c -- '^--mouse ' "$saved")" -gt 0 ] || fail "table3d: the session holds no mouse motion"
     fi
-    snap "$program-$n"
-    same_as_recorded "$program-$n" "$saved" "$n"
+    snap "$program-$n" "$saved"
     # The recorder reads the file as the options typed out.
     mapfile -t typed < <(grep -v '^#' "$saved" | tr ' ' '\n')
     "$record" "@$saved" --trace - >"$work/from-file.trace" || fail "$program: ballsim-record @$saved failed"
@@ -110,111 +78,104 @@ for entry in "${runs[@]}"; do
     cmp -s "$work/from-file.trace" "$work/typed.trace" ||
         fail "$program: the trace of @$saved is not that of its options typed out"
     xdotool key Pause Escape
-    finish 5
+    wait_end
     [ "$status" = 0 ] || fail "$program: Esc should end it with status 0, it ended with $status"
     echo "$program: saved at frame $n, the recorder's picture and trace"
 done
 
-# --- Replay: swarm2d's session plays to its end and pauses there, live keys ignored.
+# --- Replay: swarm2d's session, with 600 frames more of no input, plays to its end and
+# pauses there; keys typed while it plays (held by Pause on the way) are ignored.
 program=swarm2d
-played=swarm2d-0001.session
-n=$(sed -n 's/^--polls //p' "$played")
+end=$(($(sed -n 's/^--polls //p' swarm2d-0001.session) + 600))
+sed "s/^--polls .*/--polls $end/" swarm2d-0001.session >"$work/played.session"
+played=$work/played.session
 start swarm2d "$bin/swarm2d" "@$played"
-xdotool key Return x Return # live, during the replay: ignored
-paused_at "$n" 60
-[[ "$(title)" == *"end of the session"* ]] || fail "the title does not say the session has ended: '$(title)'"
-snap replay-end
-same_as_recorded replay-end "$played" "$n"
-# Resumed, it goes on live: a key now is the program's, and a session saved later holds
-# the replayed part as it was, then the live part.
-xdotool key Pause
-sleep 0.3
-xdotool key Return
-sleep 0.3
 pause
+[ "$n" -lt "$end" ] || fatal "the replay of $end frames had ended before Pause held it"
+xdotool key Return x Return
+resume
+paused_at "$end"
+[[ "$held_title" == *"end of the session"* ]] || fail "the title does not say the session has ended: '$held_title'"
+snap replay-end "$played"
+# Going on, it is live: a key now is the program's (typed at the end, it joins at the step
+# after and is read at the next), and a session saved later holds the replayed part as it
+# was, then the live part.
+xdotool key Return
+step 2
 save_session
 both=$saved
 prefix=$(grep -c -- '^--\(key\|mouse\) ' "$played")
 diff <(grep -- '^--\(key\|mouse\|time\) ' "$played") <(grep -- '^--\(key\|mouse\|time\) ' "$both" | head -n $((prefix + 1))) >/dev/null ||
     fail "the session saved after the replay does not begin with the replayed one"
-[ "$(grep -c -- '^--key .*:13$' "$both")" -gt "$(grep -c -- '^--key .*:13$' "$played")" ] ||
-    fail "the Enter pressed after the replay's end is not in the session saved later"
-snap live
-same_as_recorded live "$both" "$n"
+[ "$(grep -c -- '^--key .*:13$' "$both")" = $(($(grep -c -- '^--key .*:13$' "$played") + 1)) ] ||
+    fail "the session saved after the replay holds other Enters than the replayed ones and the one typed at its end"
+snap live "$both"
 
 # --- Step back: one frame back and one on is the same picture; three at once land three back.
 xdotool key ctrl+Left
-paused_at $((n - 1)) 5
-snap back-one
-same_as_recorded back-one "$both" $((n - 1))
+paused_at $((n - 1))
+snap back-one "$both"
 xdotool key ctrl+Right
-paused_at "$n" 5
-snap on-again
+paused_at $((n + 1))
+snap on-again "$both"
 cmp -s "$work/live.png" "$work/on-again.png" || fail "a step back and a step on do not come back to the picture of frame $n"
 xdotool key ctrl+Left ctrl+Left ctrl+Left
-paused_at $((n - 3)) 5
-snap back-three
-same_as_recorded back-three "$both" $((n - 3))
+paused_at $((n - 3))
+snap back-three "$both"
 # Resumed, the run plays its own input again up to where it was, and only then takes keys.
-xdotool key Pause
-sleep 0.5
+resume
+past $((n + 4))
 xdotool key Escape
-finish 5
+wait_end
+[ "$status" = 0 ] || fail "Esc after the replayed part should end swarm2d with status 0, it ended with $status"
 
 # --- At frame 0 a step back does nothing.
 program=duo2d
 printf 'duo2d\n--polls 0\n' >"$work/zero.session"
 start duo2d "$bin/duo2d" "@$work/zero.session"
-paused_at 0 5
-snap zero
+paused_at 0
+snap zero "$work/zero.session"
 xdotool key ctrl+Left
-sleep 0.5
-paused_at 0 1
-snap zero-after
-cmp -s "$work/zero.png" "$work/zero-after.png" || fail "Ctrl+Left at frame 0 changed the picture"
+barrier
+paused_at 0
+eventually looks_like "$work/showing.png" || fail "Ctrl+Left at frame 0 changed the picture"
 xdotool key Pause Escape
-finish 5
+wait_end
 
 # --- Restart: duo2d's impact (red split lines, from frame 415 on), Ctrl+R, the start
 # picture again, and the impact again.
 red() { convert "$work/$1.png" -fill black +opaque '#FF5555' -format '%[fx:maxima]' info:; } # red SHOT: 0 without
+printf 'duo2d\n' >"$work/duo2d.session"
 start duo2d "$bin/duo2d"
-xdotool key ctrl+F12 ctrl+F12 # four frames a refresh
-for _ in $(seq 100); do
-    [ "$(frame)" -gt 430 ] 2>/dev/null && break
-    sleep 0.1
-done
-pause
-snap impact
+# Ctrl+I: on to the frame after the impact, paused there.
+xdotool key ctrl+i
+paused_at 415
+snap impact "$work/duo2d.session"
 [ "$(red impact)" != 0 ] || fail "duo2d at frame $n shows no split lines of its impact"
 # Ctrl+R while paused: a new run, held at its frame 0 on the start picture.
 xdotool key ctrl+r
-paused_at 0 5
-snap restarted
-"$record" duo2d --polls 0 --png "$work/start.png" || fail "the recorder failed"
-cmp -s "$work/restarted.png" "$work/start.png" || fail "after Ctrl+R the picture is not duo2d's start"
+paused_at 0
+# The hint comes back with a new run: a Shift hides it again.
+xdotool key shift
+snap restarted "$work/duo2d.session"
 save_session
 grep -qx -- "--polls 0" "$saved" || fail "the session after Ctrl+R is not a new one from frame 0"
-xdotool key Pause
-for _ in $(seq 100); do
-    [ "$(frame)" -gt 430 ] 2>/dev/null && break
-    sleep 0.1
-done
-pause
-snap impact-again
-[ "$(red "impact-again")" != 0 ] || fail "after Ctrl+R duo2d at frame $n shows no impact"
+xdotool key ctrl+i
+paused_at 415
+snap impact-again "$work/duo2d.session"
+[ "$(red impact-again)" != 0 ] || fail "after Ctrl+R duo2d at frame $n shows no impact"
 xdotool key Pause Escape
-finish 5
+wait_end
 
 # --- Ctrl+F6 never writes over a file, and --session is written when the window closes.
 echo "kept" >duo2d-0009.session
 start duo2d "$bin/duo2d" --session "$work/closed.session"
-sleep 0.5
 xdotool key ctrl+F6
-wait_title "saved duo2d-0010.session" 3
+wait_file duo2d-0010.session
 [ "$(cat duo2d-0009.session)" = kept ] || fail "Ctrl+F6 wrote over duo2d-0009.session"
-xdotool windowclose "$wid" || fail "cannot close the window"
-finish 5
+past 0
+xdotool windowclose "$wid" || fatal "cannot close the window"
+wait_end
 [ "$status" = 0 ] || fail "a closed window should end duo2d with status 0, it ended with $status"
 grep -q '^--polls [1-9]' "$work/closed.session" || fail "--session was not written when the window closed"
-echo "sessions: round trips, replay, step back, restart and the files are right"
+finish "sessions: round trips, replay, step back, restart and the files are right"

@@ -331,19 +331,32 @@ var ballsimPage = (function () {
   fit();
 
   // The lab readout's colours: the kinetic energy yellow, the momentum light cyan, as the
-  // palette has them; each chart's line in the colour of its line of text.
-  const labColours = { kinetic: '#ffff55', momentum: '#55ffff' };
+  // palette has them; each chart's line in the colour of its line of text, and the ticks of
+  // the impacts light red, as duo2d draws an impact's split lines.
+  const labColours = { kinetic: '#ffff55', momentum: '#55ffff', impacts: '#ff5555' };
+  const labNote = document.createElement('div');
+  labNote.id = 'lab-note';
+  labPanel.append(labNote);
 
-  function drawLab(lines, columns, width, height) {
-    labText.replaceChildren(
-      ...lines.map((line) => {
-        const div = document.createElement('div');
-        div.textContent = line;
+  function textLines(lines, colour) {
+    return lines.map((line) => {
+      const div = document.createElement('div');
+      div.textContent = line;
+      if (colour) {
         const name = line.split(' ')[0];
         if (labColours[name]) div.style.color = labColours[name];
-        return div;
-      })
-    );
+      }
+      return div;
+    });
+  }
+
+  // The figures, the two charts (the columns as the program's readout laid them out, each
+  // chart `chart.height` rows, its zero and its ticks on the rows it names), then the note.
+  function drawLab(lines, notes, columns, chart) {
+    const { width, height, zero, ticks } = chart;
+    labText.replaceChildren(...textLines(lines, true));
+    labNote.replaceChildren(...textLines(notes, false));
+    labNote.hidden = notes.length === 0;
     const gap = 6;
     if (labChart.width !== width || labChart.height !== 2 * height + gap) {
       labChart.width = width;
@@ -354,12 +367,18 @@ var ballsimPage = (function () {
     ['kinetic', 'momentum'].forEach((name, k) => {
       const y0 = k * (height + gap);
       c.fillStyle = '#333333';
-      c.fillRect(0, y0 + height - 1, width, 1); // zero
-      c.fillStyle = labColours[name];
+      c.fillRect(0, y0 + zero, width, 1);
       for (let x = 0; x < width; ++x) {
-        const top = columns[2 * (k * width + x)];
-        const bottom = columns[2 * (k * width + x) + 1];
+        const at = 3 * (k * width + x);
+        const [top, bottom, impacts] = [columns[at], columns[at + 1], columns[at + 2]];
+        c.fillStyle = labColours[name];
         if (top <= bottom) c.fillRect(x, y0 + top, 1, bottom - top + 1);
+        c.fillStyle = labColours.impacts;
+        for (let r = ticks; impacts > 0 && r < height; ++r) {
+          const half = Math.floor((r - ticks) / 2); // a caret, as the window draws it
+          const left = Math.max(x - half, 0);
+          c.fillRect(left, y0 + r, Math.min(x + half, width - 1) - left + 1, 1);
+        }
       }
     });
     labPanel.hidden = false;
