@@ -119,12 +119,14 @@ void pace_poll()
     int64_t frame = viewer::frame();
     if (viewer::holding()) {
         show(frame);
-        while (viewer::holding()) {
+        while (viewer::holding() && !runs::unseen()) {
             web_backend::refresh();
             if (take_actions())
                 show(frame);
             runs::at_poll();
         }
+        if (runs::unseen()) // on to an impact: from this poll, unseen
+            return;
     }
     int refreshes = viewer::release();
     if (refreshes > 0)
@@ -174,6 +176,7 @@ bool open_screen(int width, int height)
     hooks.save_session = web_backend::save_session;
     hooks.restart = runs::restart;
     hooks.step_back = runs::step_back;
+    hooks.next_impact = runs::next_impact;
     viewer::start(web_backend::program(), hooks);
     web_backend::mouse_start(width, height);
     return true;

@@ -95,6 +95,24 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   await page.close();
 });
 
+test('duo2d: Impact and Alt+I go on to the frame after the next impact and hold it there', async () => {
+  const impact = 415; // the split lines are on view from here on
+  const page = await open('duo2d', '?paused');
+  await waitForPaused(page, 0);
+  await click(page, 'next_impact');
+  await waitForPaused(page, impact);
+  assert.match((await status(page)).rest, new RegExp(`impact at frame ${impact}`));
+  const m = await compareWithRecorder(page, ['duo2d', '--polls', String(impact)]);
+  assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s picture of the impact');
+  assert.ok(m.red > 0, 'the split lines are drawn');
+  // duo2d's balls meet once: the key searches on and says so.
+  await page.keyboard.press('Alt+KeyI');
+  await waitFor(page, `/no impact in 36000 frames/.test(document.getElementById('status').textContent)`,
+                'the search given up', 60000);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
 // The readout's lines as numbers: frame, balls, kinetic, momentum, px, py, pz, the impacts
 // in the frame and in the run.
 async function readout(page) {

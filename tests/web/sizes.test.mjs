@@ -6,8 +6,9 @@
 // window's do; that took table3d to 116,065 bytes. Closure-compiling the script, -Oz, and
 // the keys and the pointer taken from the page's own script brought it back to 85,544;
 // links (their packing, and their unpacking into a session file's text for the same
-// reader) added 4,078. The five smaller programs keep the limit; table3d, 13 KB larger
-// than they are with its camera, projection and trigonometry, has one of its own.
+// reader) added 4,078, and the lab readout's impacts 2,600 to each program. The limits
+// are those figures with some 4 KB to spare; table3d, 13 KB larger than the others with
+// its camera, projection and trigonometry, has one of its own.
 // Usage: node sizes.test.mjs SITE-DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -15,7 +16,7 @@ import { statSync } from 'node:fs';
 import path from 'node:path';
 
 const site = process.argv[2];
-const limits = { duo2d: 80000, swarm2d: 80000, duo3d: 80000, swarm3d: 80000, crowd3d: 80000, table3d: 92000 };
+const limits = { duo2d: 84000, swarm2d: 84000, duo3d: 84000, swarm3d: 84000, crowd3d: 84000, table3d: 96000 };
 
 test('each program is within its limit of script and WebAssembly', () => {
   for (const [name, limit] of Object.entries(limits)) {

@@ -15,7 +15,11 @@ ballsimPage.afterEnd = function () {};
 ballsimPage.link = function (bytes, frame) {};
 ballsimPage.openedLink = function () {};
 ballsimPage.openedLinkBytes = function () {};
-ballsimPage.lab = function (lines, columns, width, height) {};
+/**
+ * The chart's properties are named here, so that the compiler keeps them.
+ * @param {{width: number, height: number, zero: number, ticks: number}} chart
+ */
+ballsimPage.lab = function (lines, notes, columns, chart) {};
 ballsimPage.labHidden = function () {};
 ballsimPage.pointer = function (hidden) {};
 ballsimPage.tone = function (hz, ms) {};
