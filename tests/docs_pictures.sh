@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# docs/ holds exactly what scripts/gifs makes: the same files, byte for byte. The pictures
-# are made into OUT; for one that differs, the first frame that differs is compared and
-# OUT/NAME_diff.png shows where (the checked-in frame faded, the differing pixels red).
+# docs/ holds exactly the pictures scripts/gifs makes: the same files, byte for byte (its
+# pages, *.md, are written by hand). The pictures are made into OUT; for one that differs,
+# the first frame that differs is compared and OUT/NAME_diff.png shows where (the
+# checked-in frame faded, the differing pixels red).
 #   docs_pictures.sh OUT [EMULATOR...] PATH-TO-BALLSIM-RECORD
 # (with ballsim-closeup beside the recorder, for the close-ups)
 set -u
@@ -22,6 +23,7 @@ for made in "$out"/*; do
 done
 for kept in "$root"/docs/*; do
     name=$(basename "$kept")
+    [[ $name == *.md ]] && continue
     made="$out/$name"
     if [ ! -e "$made" ]; then
         fail "docs/$name is not made by scripts/gifs"
