@@ -157,4 +157,4 @@ for page in "${pages[@]}" "$man_dir"/*.[17]; do
 done
 [ "$ran" -ge 10 ] || fail "only $ran commands found to run: the pages or this script lost track of them"
 
-verdict "docs: links and headings there, the README in plain words, $ran commands run as written, $pictures pictures made by the commands given for them"
+finish "docs: links and headings there, the README in plain words, $ran commands run as written, $pictures pictures made by the commands given for them"
