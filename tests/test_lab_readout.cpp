@@ -12,42 +12,18 @@
 
 #include "device/common/lab_readout.h"
 #include "tests/allocation_counter.h"
+#include "tests/lab_history.h"
 
 namespace {
 
+using lab_history::plot;
+using lab_history::plotted;
+using lab_history::run;
+using lab_history::with_kinetic;
 using lab_readout::column;
 using lab_readout::frames;
 using lab_readout::layout;
 using lab_readout::series;
-
-lab::reading with_kinetic(double kinetic, int64_t impacts = 0)
-{
-    return lab::reading{2, kinetic, 0, 0, 0, kinetic / 2, impacts};
-}
-
-// A history of frames first..last whose kinetic energy is f(frame), with an impact in
-// each frame that struck(frame) names (none by default).
-template <class function, class impacts = bool (*)(int64_t)>
-lab_readout::history run(int64_t first, int64_t last, function f, impacts struck = [](int64_t) { return false; })
-{
-    lab_readout::history h;
-    int64_t so_far = 0;
-    for (int64_t frame = first; frame <= last; ++frame) {
-        so_far += struck(frame) ? 1 : 0;
-        h.record(frame, with_kinetic(f(frame), so_far));
-    }
-    return h;
-}
-
-std::vector<column> plotted(const lab_readout::history &h, int width, int height, double *top = nullptr,
-                            series s = series::kinetic)
-{
-    std::vector<column> out(width);
-    double t = lab_readout::chart(h, s, width, height, out.data());
-    if (top)
-        *top = t;
-    return out;
-}
 
 TEST(LabReadoutHistory, KeepsTheNewestFramesInOrderAndStartsAnewWhenTheFramesDoNotFollow)
 {
@@ -118,7 +94,7 @@ TEST(LabReadoutChart, TheLayoutLeavesAGapUnderTheLabelAndKeepsTheTicksOffTheLine
 }
 
 // Whatever the values, the line keeps to its rows: never in the gap under the label (a
-// constant, drawn on the top row, used to touch it) nor down among the ticks.
+// constant, drawn on the top row, used to touch it) nor down among the ticks; scrolled or swept.
 TEST(LabReadoutChart, TheLineNeverEntersTheGapUnderTheLabel)
 {
     struct shape {
@@ -134,10 +110,11 @@ TEST(LabReadoutChart, TheLineNeverEntersTheGapUnderTheLabel)
          [](int64_t f) { return f % 3 ? -1.0 : f % 2 ? std::numeric_limits<double>::quiet_NaN() : 5.0; }},
     };
     for (const shape &s : shapes) {
+        for (plot how : {lab_readout::chart, lab_readout::sweep}) {
         for (int height : {12, 48, 56}) {
             for (int width : {7, 300, 1200}) {
                 lab_readout::rows at = layout(height);
-                std::vector<column> c = plotted(run(1, frames, s.value), width, height);
+                std::vector<column> c = plotted(run(1, frames, s.value), width, height, nullptr, series::kinetic, how);
                 for (int x = 0; x < width; ++x) {
                     if (!c[x].empty()) {
                         ASSERT_TRUE(c[x].top >= at.top && c[x].bottom <= at.zero)
@@ -148,6 +125,7 @@ TEST(LabReadoutChart, TheLineNeverEntersTheGapUnderTheLabel)
                     EXPECT_EQ(c[width - 1].top, at.top) << "a constant is drawn on the top row";
                 }
             }
+        }
         }
     }
 }
@@ -353,6 +331,7 @@ TEST(LabReadoutHistory, RecordingChartingAndDescribingAllocateNothing)
         h.record(f, with_kinetic(static_cast<double>(f % 7), f / 3));
         lab_readout::chart(h, series::kinetic, 300, 56, columns[0]);
         lab_readout::chart(h, series::momentum, 300, 56, columns[1]);
+        lab_readout::sweep(h, series::kinetic, 300, 56, columns[0]);
         lab_readout::text t = lab_readout::describe(h.newest(), "a note\nof two lines");
         ASSERT_EQ(t.lines, lab_readout::text::figures + 2);
     }

@@ -48,7 +48,11 @@ rows layout(int height)
     return r;
 }
 
-double chart(const history &h, series which, int width, int height, column *out)
+namespace {
+
+// The frames from first on into their slots, slot_of giving each its slot.
+template <class slots>
+double plot(const history &h, int first, series which, int width, int height, column *out, slots slot_of)
 {
     if (width <= 0)
         return 0;
@@ -59,7 +63,7 @@ double chart(const history &h, series which, int width, int height, column *out)
         return 0;
 
     double top = 0;
-    for (int i = 0; i < h.size(); ++i) {
+    for (int i = first; i < h.size(); ++i) {
         double v = value(h.at(i), which);
         if (std::isfinite(v))
             top = std::max(top, v);
@@ -74,11 +78,10 @@ double chart(const history &h, series which, int width, int height, column *out)
         return static_cast<int>(std::clamp(r, static_cast<double>(at.top), static_cast<double>(at.zero)));
     };
 
-    int first_slot = frames - h.size();
     bool joined = false; // whether the previous frame gave a row to join to
     int previous = 0;
-    for (int i = 0; i < h.size(); ++i) {
-        int64_t slot = first_slot + i;
+    for (int i = first; i < h.size(); ++i) {
+        int64_t slot = slot_of(i);
         int begin = static_cast<int>(slot * width / frames);
         int end = std::max(begin + 1, static_cast<int>((slot + 1) * width / frames));
         // An impact is marked even where the values are not finite; a frame has at most a
@@ -104,6 +107,20 @@ double chart(const history &h, series which, int width, int height, column *out)
         joined = true;
     }
     return top;
+}
+
+} // namespace
+
+double chart(const history &h, series which, int width, int height, column *out)
+{
+    int first_slot = frames - h.size();
+    return plot(h, 0, which, width, height, out, [&](int i) { return static_cast<int64_t>(first_slot + i); });
+}
+
+double sweep(const history &h, series which, int width, int height, column *out)
+{
+    int first = std::max(h.size() - (frames - sweep_gap), 0);
+    return plot(h, first, which, width, height, out, [&](int i) { return (h.at(i).frame % frames + frames) % frames; });
 }
 
 text describe(const sample &s, const char *note)

@@ -66,6 +66,14 @@ struct column {
 // out. Returns the value of the top row (0 when nothing was plotted).
 double chart(const history &h, series s, int width, int height, column *out);
 
+// The same chart as a sweep, as an oscilloscope draws one: each frame keeps its place, frame
+// f in slot f mod `frames` of the width, the newest followed by a gap of `sweep_gap` slots
+// that shows no frame, so that a new frame changes only its own columns and those the gap
+// moves on to, unless the largest value, and with it the scale, changes. Scaled over the
+// frames it shows and joined as chart() does; returns the value of the top row.
+constexpr int sweep_gap = frames / 40;
+double sweep(const history &h, series s, int width, int height, column *out);
+
 // The readout's text for one sample and the watching program's note (lab::note()).
 struct text {
     static constexpr int figures = 6;        // the lines of figures, first

@@ -36,6 +36,7 @@ struct state {
     int sheet_count = 0;
 };
 
+// The same sheet as before, its pixels changed at most where it names changes.
 bool same_sheet(const overlay::sheet &a, const overlay::sheet &b)
 {
     return a.pixels == b.pixels && a.width == b.width && a.height == b.height && a.pitch == b.pitch &&
@@ -124,8 +125,9 @@ void compose(bool whole)
 {
     if (!g.have_page)
         return;
-    // The overlays' sheets for the output as it is: one that came, went or changed is
-    // drawn anew with all the picture under it.
+    // The overlays' sheets for the output as it is: one that came or went, or that has
+    // other pixels, size or place, is drawn anew with all the picture; one that kept them,
+    // in the areas it names as changed, with the picture under them.
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(g.window, &w, &h);
     overlay::sheet sheets[most_overlays];

@@ -15,8 +15,8 @@ namespace compositor {
 // The page as the compositor last took it, and of each row the first and last column still
 // to be drawn (lo > hi: none). Whole: every row and column, and the letterbox's bars with
 // the frame at the picture's edge. The view is the part of the page shown in the letterbox;
-// the sheets go over the picture, each wherever it lies, and where there are any, a row
-// that changed is drawn across the whole picture.
+// the sheets go over the picture, each wherever it lies; unless whole, each is drawn again
+// only in the areas it names as changed, and over the page's changed rows.
 struct page_rows {
     const uint8_t *pixels;
     int width, height;

@@ -2,8 +2,10 @@
 // The readout's type is DejaVu Sans Mono at one size, each printable ASCII character drawn
 // by SDL2_ttf once, when the readout is first shown; every picture after that is laid out
 // from those glyphs into a sheet made at the same time, so that nothing is allocated while
-// the programs run. A sheet is laid out once a frame, into the other of two buffers: the
-// compositor draws a sheet anew when its pixels are others, and a paused frame's stays.
+// the programs run. The sheet is laid out again once a frame, and only where it changes:
+// the characters of a line that differ from those it shows, the columns of a chart whose
+// rows or ticks differ (the charts sweep, so that a frame moves few of them); the compositor
+// draws again only those areas, and nothing while a paused frame's readout stays.
 #include "device/sdl/lab_overlay.h"
 
 #include <SDL.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cerrno> // program_invocation_short_name
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/lab.h"
@@ -33,19 +36,28 @@ constexpr uint32_t backdrop = 0xD0000000, border = 0xFF555555, chart_ground = 0x
 
 constexpr uint64_t none = UINT64_MAX; // no sheet laid out yet
 
+// The readout's lines, each in a place of its own: the figures, the charts' titles, the note.
+constexpr int figure_line = 0, title_line = lab_readout::text::figures, note_line = title_line + 2;
+constexpr int line_count = note_line + lab_readout::text::most - lab_readout::text::figures;
+constexpr int line_room = 64;
+
 struct state {
     lab_readout::history readings;
     uint64_t samples = 0;                   // readings taken, in every run
     bool built = false, failed = false;
     int advance = 0, skip = 0, glyph_h = 0; // of the type
     std::vector<uint8_t> glyphs;            // glyph_count glyphs of glyph_h x advance coverage
-    std::vector<uint32_t> buffers[2];       // the sheet, laid out in each in turn
-    uint32_t *pixels = nullptr;             // the one being laid out or last laid out
-    uint64_t laid_out = none;               // the samples the last sheet shows
+    std::vector<uint32_t> pixels;           // the sheet
+    uint64_t laid_out = none;               // the samples the sheet shows
     const char *note = "";                  // the watching program's, at the last reading
-    int width = 0, height = 0, chart_width = 0; // of the buffers, room for every line
-    int shown_height = 0;                   // of the last sheet, as many rows as its lines take
-    std::vector<lab_readout::column> columns;
+    int width = 0, height = 0, chart_width = 0; // of the buffer, room for every line
+    int shown_height = 0;                   // of the sheet, as many rows as its lines take
+    int lines_shown = -1;                   // the lines of text it was laid out for
+    int line_y[line_count] = {}, chart_y[2] = {};
+    char text[line_count][line_room] = {};  // what each line shows
+    std::vector<lab_readout::column> columns, shown[2]; // a chart as laid out, and as each shows
+    std::vector<uint8_t> dirty;             // the columns of a chart to draw again
+    overlay::sheet changes;                 // the areas laid out since the sheet was last given
 };
 
 state g;
@@ -87,82 +99,165 @@ bool build()
     g.width = 2 * margin + lab_readout::text::width * g.advance;
     g.chart_width = g.width - 2 * margin;
     g.height = 4 * margin + (lab_readout::text::most + 2) * g.skip + 2 * chart_height;
-    for (std::vector<uint32_t> &b : g.buffers)
-        b.assign(static_cast<size_t>(g.width) * g.height, 0);
-    g.pixels = g.buffers[0].data();
+    g.pixels.assign(static_cast<size_t>(g.width) * g.height, 0);
     g.laid_out = none;
+    g.lines_shown = -1;
     g.columns.assign(static_cast<size_t>(g.chart_width), lab_readout::column{0, -1, 0});
+    for (std::vector<lab_readout::column> &c : g.shown)
+        c = g.columns;
+    g.dirty.assign(static_cast<size_t>(g.chart_width), 0);
+    // The figures, each chart under its title, then the note's lines.
+    int y = margin;
+    for (int i = 0; i < lab_readout::text::figures; ++i, y += g.skip)
+        g.line_y[figure_line + i] = y;
+    y += margin / 2;
+    for (int k = 0; k < 2; ++k) {
+        g.line_y[title_line + k] = y;
+        g.chart_y[k] = y + g.skip;
+        y += g.skip + chart_height + margin / 2;
+    }
+    for (int i = note_line; i < line_count; ++i, y += g.skip)
+        g.line_y[i] = y;
     return true;
 }
 
 void fill(int x, int y, int w, int h, uint32_t colour)
 {
     for (int row = std::max(y, 0); row < std::min(y + h, g.height); ++row)
-        std::fill_n(g.pixels + static_cast<size_t>(row) * g.width + std::max(x, 0),
+        std::fill_n(g.pixels.data() + static_cast<size_t>(row) * g.width + std::max(x, 0),
                     std::max(std::min(x + w, g.width) - std::max(x, 0), 0), colour);
 }
 
-// One line of text with its top-left corner at x, y; what does not fit the sheet is cut.
-void write(const char *text, int x, int y, uint32_t colour)
+// An area laid out anew, for the compositor to draw again; what lies below the sheet's
+// last row is not on view.
+void changed(int x, int y, int w, int h)
 {
-    for (; *text && x + g.advance <= g.width; ++text, x += g.advance) {
-        int c = static_cast<unsigned char>(*text) - first_glyph;
-        if (c <= 0 || c >= glyph_count)
+    int bottom = std::min(y + h, g.shown_height) - 1;
+    if (w > 0 && bottom >= y)
+        overlay::add_change(&g.changes, overlay::area{x, y, x + w - 1, bottom});
+}
+
+// Line i as text: each run of characters that differ from those it shows is drawn anew
+// over the backdrop, at most as many characters as fit the sheet.
+void put_line(int i, const char *text, uint32_t colour)
+{
+    char *was = g.text[i];
+    int fit = (g.width - margin) / g.advance;
+    int now_n = static_cast<int>(std::strlen(text)), was_n = static_cast<int>(std::strlen(was));
+    int n = std::min(std::max(now_n, was_n), fit);
+    // past its end a line shows spaces
+    auto now = [&](int k) { return k < now_n ? text[k] : ' '; };
+    auto differs = [&](int k) { return now(k) != (k < was_n ? was[k] : ' '); };
+    int y = g.line_y[i];
+    for (int first = 0; first < n;) {
+        if (!differs(first)) {
+            ++first;
             continue;
-        for (int row = 0; row < g.glyph_h && y + row < g.height; ++row)
-            for (int col = 0; col < g.advance; ++col) {
-                uint32_t a = g.glyphs[(static_cast<size_t>(c) * g.glyph_h + row) * g.advance + col];
-                if (a)
-                    g.pixels[static_cast<size_t>(y + row) * g.width + x + col] = (a << 24 | (colour & 0xFFFFFF));
-            }
-    }
-}
-
-// A strip chart with its title above it and a tick under it at each impact; returns the
-// row below it.
-int strip(lab_readout::series which, const char *name, uint32_t colour, int y)
-{
-    double top = lab_readout::chart(g.readings, which, g.chart_width, chart_height, g.columns.data());
-    lab_readout::rows at = lab_readout::layout(chart_height);
-    char title[64];
-    std::snprintf(title, sizeof title, "%s, last %d frames, 0 to %.6g", name, lab_readout::frames, top);
-    write(title, margin, y, label_colour);
-    y += g.skip;
-    fill(margin, y, g.chart_width, chart_height, chart_ground);
-    for (int c = 0; c < g.chart_width; ++c) {
-        const lab_readout::column &col = g.columns[c];
-        for (int r = col.top; r <= col.bottom; ++r)
-            g.pixels[static_cast<size_t>(y + r) * g.width + margin + c] = colour;
-        for (int r = at.ticks; col.impacts > 0 && r < chart_height; ++r) {
-            int half = (r - at.ticks) / 2;
-            fill(margin + std::max(c - half, 0), y + r, std::min(c + half, g.chart_width - 1) - std::max(c - half, 0) + 1, 1,
-                 tick_colour);
         }
+        // A run goes on over two characters that stay: one area rather than three.
+        int end = first + 1;
+        while (end < n && (differs(end) || (end + 1 < n && differs(end + 1)) || (end + 2 < n && differs(end + 2))))
+            ++end;
+        int x = margin + first * g.advance;
+        fill(x, y, (end - first) * g.advance, g.glyph_h, backdrop);
+        for (int k = first; k < end; ++k, x += g.advance) {
+            int c = static_cast<unsigned char>(now(k)) - first_glyph;
+            if (c <= 0 || c >= glyph_count)
+                continue;
+            for (int row = 0; row < g.glyph_h && y + row < g.height; ++row)
+                for (int col = 0; col < g.advance; ++col) {
+                    uint32_t a = g.glyphs[(static_cast<size_t>(c) * g.glyph_h + row) * g.advance + col];
+                    if (a)
+                        g.pixels[static_cast<size_t>(y + row) * g.width + x + col] = (a << 24 | (colour & 0xFFFFFF));
+                }
+        }
+        changed(margin + first * g.advance, y, (end - first) * g.advance, g.glyph_h);
+        first = end;
     }
-    return y + chart_height + margin / 2;
+    std::snprintf(was, line_room, "%s", text);
 }
 
-// The figures, the two charts, then the program's note; the sheet ends below its last line.
-void compose()
+// One column of chart k drawn anew: its ground, its line, and the ticks of the impacts in
+// it and in the columns near enough for their carets to reach it.
+void put_column(int k, int c, uint32_t colour, const lab_readout::rows &at)
 {
-    std::fill_n(g.pixels, static_cast<size_t>(g.width) * g.height, backdrop);
+    const std::vector<lab_readout::column> &cols = g.shown[k];
+    int x = margin + c, y = g.chart_y[k];
+    for (int r = 0; r < chart_height; ++r) {
+        uint32_t p = chart_ground;
+        if (r >= cols[c].top && r <= cols[c].bottom)
+            p = colour;
+        if (at.ticks >= 0 && r >= at.ticks) {
+            int half = (r - at.ticks) / 2;
+            for (int n = std::max(c - half, 0); n <= std::min(c + half, g.chart_width - 1); ++n)
+                p = cols[n].impacts > 0 ? tick_colour : p;
+        }
+        g.pixels[static_cast<size_t>(y + r) * g.width + x] = p;
+    }
+}
+
+bool same(const lab_readout::column &a, const lab_readout::column &b)
+{
+    return a.top == b.top && a.bottom == b.bottom && (a.impacts > 0) == (b.impacts > 0);
+}
+
+// A strip chart and its title: the columns that differ from those it shows are drawn anew,
+// with those whose ticks reach them.
+void put_chart(int k, lab_readout::series which, const char *name, uint32_t colour, bool all)
+{
+    double top = lab_readout::sweep(g.readings, which, g.chart_width, chart_height, g.columns.data());
+    lab_readout::rows at = lab_readout::layout(chart_height);
+    char title[line_room];
+    std::snprintf(title, sizeof title, "%s, last %d frames, 0 to %.6g", name, lab_readout::frames, top);
+    put_line(title_line + k, title, label_colour);
+    const int reach = at.ticks >= 0 ? (chart_height - 1 - at.ticks) / 2 : 0;
+    std::fill(g.dirty.begin(), g.dirty.end(), all ? 1 : 0);
+    for (int c = 0; c < g.chart_width; ++c)
+        if (!same(g.columns[c], g.shown[k][c]))
+            std::fill(g.dirty.begin() + std::max(c - reach, 0), g.dirty.begin() + std::min(c + reach + 1, g.chart_width), 1);
+    g.shown[k].swap(g.columns);
+    for (int c = 0; c < g.chart_width;) {
+        if (!g.dirty[c]) {
+            ++c;
+            continue;
+        }
+        int first = c;
+        for (; c < g.chart_width && g.dirty[c]; ++c)
+            put_column(k, c, colour, at);
+        changed(margin + first, g.chart_y[k], c - first, chart_height);
+    }
+}
+
+// The figures, the two charts, then the program's note, where they differ from what the
+// sheet shows; all of it, the backdrop and the border too, where the lines are others in number.
+void lay_out()
+{
     lab_readout::text t{};
     if (g.readings.size() > 0)
         t = lab_readout::describe(g.readings.newest(), g.note);
     else
         std::snprintf(t.line[0], sizeof t.line[0], "no frame read yet");
-    int y = margin;
-    for (int i = 0; i < lab_readout::text::figures; ++i, y += g.skip)
-        write(t.line[i], margin, y, text_colour);
-    y = strip(lab_readout::series::kinetic, "kinetic energy", kinetic_colour, y + margin / 2);
-    y = strip(lab_readout::series::momentum, "momentum", momentum_colour, y);
-    for (int i = lab_readout::text::figures; i < t.lines; ++i, y += g.skip)
-        write(t.line[i], margin, y, label_colour);
-    g.shown_height = std::min(y + margin, g.height);
-    fill(0, 0, g.width, 1, border);
-    fill(0, g.shown_height - 1, g.width, 1, border);
-    fill(0, 0, 1, g.shown_height, border);
-    fill(g.width - 1, 0, 1, g.shown_height, border);
+    bool all = t.lines != g.lines_shown;
+    if (all) {
+        g.lines_shown = t.lines;
+        int end = t.lines > lab_readout::text::figures ? g.line_y[note_line + t.lines - lab_readout::text::figures - 1] + g.skip
+                                                        : g.line_y[note_line];
+        g.shown_height = std::min(end + margin, g.height);
+        std::fill(g.pixels.begin(), g.pixels.end(), backdrop);
+        for (char *line : g.text)
+            line[0] = '\0';
+        fill(0, 0, g.width, 1, border);
+        fill(0, g.shown_height - 1, g.width, 1, border);
+        fill(0, 0, 1, g.shown_height, border);
+        fill(g.width - 1, 0, 1, g.shown_height, border);
+        changed(0, 0, g.width, g.shown_height);
+    }
+    for (int i = 0; i < lab_readout::text::figures; ++i)
+        put_line(figure_line + i, t.line[i], text_colour);
+    put_chart(0, lab_readout::series::kinetic, "kinetic energy", kinetic_colour, all);
+    put_chart(1, lab_readout::series::momentum, "momentum", momentum_colour, all);
+    for (int i = lab_readout::text::figures; i < t.lines; ++i)
+        put_line(note_line + i - lab_readout::text::figures, t.line[i], label_colour);
 }
 
 } // namespace
@@ -187,13 +282,15 @@ overlay::sheet sheet(int, int)
             return {};
     }
     if (g.samples != g.laid_out) {
-        g.pixels = g.pixels == g.buffers[0].data() ? g.buffers[1].data() : g.buffers[0].data();
-        compose();
+        lay_out();
         g.laid_out = g.samples;
     }
-    overlay::sheet s{g.pixels, g.width, g.shown_height, g.width};
+    overlay::sheet s{g.pixels.data(), g.width, g.shown_height, g.width};
     s.centred = false;
     s.x = s.y = corner;
+    s.changes = g.changes.changes;
+    std::copy(g.changes.changed, g.changes.changed + g.changes.changes, s.changed);
+    g.changes.changes = 0;
     return s;
 }
 
@@ -202,10 +299,11 @@ const lab_readout::history &readings() { return g.readings; }
 void release()
 {
     g.glyphs = {};
-    g.buffers[0] = {};
-    g.buffers[1] = {};
-    g.pixels = nullptr;
+    g.pixels = {};
     g.columns = {};
+    g.shown[0] = g.shown[1] = {};
+    g.dirty = {};
+    g.changes.changes = 0;
     g.built = g.failed = false;
 }
 

@@ -9,6 +9,13 @@
 
 namespace overlay {
 
+// The part of an output or a sheet: columns left to right, rows top to bottom, inclusive.
+struct area {
+    int left, top, right, bottom;
+};
+
+constexpr int most_changes = 16; // the changed areas a sheet can name
+
 // 0xAARRGGBB pixels with straight (not premultiplied) alpha, row after row, and where
 // they go in the output.
 struct sheet {
@@ -17,20 +24,23 @@ struct sheet {
     int pitch = 0;        // pixels from the start of one row to the next
     bool centred = true;  // in the middle of the output; else with its top-left corner at x, y
     int x = 0, y = 0;
+    // The areas of the sheet, in its own pixels, that were laid out anew since its source
+    // last gave it; only they are drawn again while the sheet keeps its pixels, size and place.
+    int changes = 0;
+    area changed[most_changes] = {};
 };
+
+// Adds a changed area to a sheet; past most_changes it joins the one it enlarges least.
+void add_change(sheet *s, area a);
 
 // An overlay as the compositor asks for it at each picture: its sheet for an output of
 // out_w x out_h pixels, or an empty sheet while it is not up. A sheet stays valid until the
-// next call; one with other pixels, another size or place is drawn anew wherever it lies.
+// next call; one with other pixels, another size or place is drawn anew wherever it lies,
+// and one that kept them, only where it names changes.
 using source = sheet (*)(int out_w, int out_h);
 
 // Where the top-left corner of a sheet goes in an output of out_w x out_h.
 void place(const sheet &s, int out_w, int out_h, int *x, int *y);
-
-// The part of an output that may be drawn: columns left to right, rows top to bottom, inclusive.
-struct area {
-    int left, top, right, bottom;
-};
 
 // Lays the sheet, at its place in an output of out_w x out_h pixels of 0x00RRGGBB, over
 // the part of it inside clip; nothing outside the output is drawn.

@@ -114,15 +114,17 @@ void window_event(const SDL_WindowEvent &event)
     }
 }
 
+// The events are pumped whenever the display may have brought some: a keyboard poll has
+// just pumped them, and a wait that nothing interrupts looks at the display no more.
 void wait_until(uint64_t deadline)
 {
     for (;;) {
-        sdl_backend::pump();
         uint64_t t = now();
         if (t >= deadline)
             return;
         double left = static_cast<double>(deadline - t) / static_cast<double>(SDL_GetPerformanceFrequency());
-        sdl_backend::await_events(left);
+        if (sdl_backend::await_events(left))
+            sdl_backend::pump();
     }
 }
 
@@ -299,13 +301,15 @@ void show_visual_page()
 
 void compose_again() { g.redraw = true; }
 
-void await_events(double seconds)
+bool await_events(double seconds)
 {
     SDL_Event ahead;
     if (seconds <= 0 || SDL_PeepEvents(&ahead, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        return;
-    if (!x11_await(seconds))
+        return true;
+    int brought = x11_await(seconds);
+    if (brought < 0)
         nap(std::min(seconds, slice));
+    return brought != 0;
 }
 
 void nap(double seconds)

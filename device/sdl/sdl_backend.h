@@ -16,8 +16,9 @@ const uint8_t *page_on_view(); // the page as last composed, null before the fir
 void compose_again();          // the zoom or an overlay changed: the window is composed anew
 void nap(double seconds);     // sleeps at most that long, in one slice
 // Sleeps until the display has events for the window or seconds have passed, where the
-// display lets the wait be that long; elsewhere a short slice at most.
-void await_events(double seconds);
+// display lets the wait be that long; elsewhere a short slice at most. False when the time
+// passed and the display brought nothing, so that there is nothing to pump.
+bool await_events(double seconds);
 SDL_Window *window();         // null while the screen is closed
 // The visual page on view now, after a run that showed nothing.
 void show_visual_page();
@@ -35,9 +36,9 @@ bool x11_without_gpu(SDL_Window *window); // the display offers no direct render
 void x11_watch(SDL_Window *window);       // from now on a destroyed window is a close, a lost display one line
 void x11_event(const SDL_SysWMmsg &msg);
 bool x11_window_gone();
-// Waits at most seconds for the X connection to bring something; false where there is no
-// X window to wait on.
-bool x11_await(double seconds);
+// Waits at most seconds for the X connection to bring something: 1 when it did (or a signal
+// cut the wait short), 0 when the time passed without, -1 where there is no X window to wait on.
+int x11_await(double seconds);
 // The window's size as the X server has it now, which SDL learns only from a later event,
 // held there: until the release no other client's request is carried out, so that no one
 // can resize the window. False, and nothing held, where there is no X window.

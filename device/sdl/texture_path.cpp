@@ -3,6 +3,7 @@
 // into the window's letterbox, the part on view with nearest pixels, and a texture for each
 // overlay's sheet over it; only the band of rows that changed is uploaded.
 #include <algorithm>
+#include <cstddef>
 
 #include "core/canvas.h"
 #include "device/sdl/compositor.h"
@@ -13,7 +14,8 @@ namespace {
 
 constexpr int most_sheets = 4;
 
-// An overlay's sheet as a texture, uploaded again only when the sheet is another.
+// An overlay's sheet as a texture, uploaded again whole when the sheet is another, and
+// otherwise in the areas it names as changed.
 struct sheet_texture {
     SDL_Texture *texture = nullptr;
     int width = 0, height = 0;
@@ -45,7 +47,7 @@ void copy_view(const SDL_Rect &box, const compositor::page_rows &page)
     SDL_RenderSetClipRect(g.renderer, nullptr);
 }
 
-void draw_sheet(sheet_texture &t, const overlay::sheet &s, int out_w, int out_h)
+void draw_sheet(sheet_texture &t, const overlay::sheet &s, bool whole, int out_w, int out_h)
 {
     if (!t.texture || t.width != s.width || t.height != s.height) {
         if (t.texture)
@@ -58,9 +60,15 @@ void draw_sheet(sheet_texture &t, const overlay::sheet &s, int out_w, int out_h)
         t.width = s.width;
         t.height = s.height;
     }
-    if (t.pixels != s.pixels) {
+    if (t.pixels != s.pixels || whole) {
         SDL_UpdateTexture(t.texture, nullptr, s.pixels, s.pitch * 4);
         t.pixels = s.pixels;
+    } else {
+        for (int i = 0; i < s.changes; ++i) {
+            const overlay::area &a = s.changed[i];
+            SDL_Rect part{a.left, a.top, a.right - a.left + 1, a.bottom - a.top + 1};
+            SDL_UpdateTexture(t.texture, &part, s.pixels + static_cast<ptrdiff_t>(a.top) * s.pitch + a.left, s.pitch * 4);
+        }
     }
     SDL_Rect to{0, 0, s.width, s.height};
     overlay::place(s, out_w, out_h, &to.x, &to.y);
@@ -100,10 +108,15 @@ bool draw(const page_rows &page)
         left = std::min(left, lo);
         right = std::max(right, hi);
     }
-    if (last < 0)
+    bool sheets_changed = false;
+    for (int i = 0; i < page.sheet_count; ++i)
+        sheets_changed = sheets_changed || page.sheets[i].changes > 0;
+    if (last < 0 && !sheets_changed)
         return true;
-    SDL_Rect band{left, first, right - left + 1, last - first + 1};
-    SDL_UpdateTexture(g.texture, &band, g.rgb + first * page.width + left, page.width * 4);
+    if (last >= 0) {
+        SDL_Rect band{left, first, right - left + 1, last - first + 1};
+        SDL_UpdateTexture(g.texture, &band, g.rgb + first * page.width + left, page.width * 4);
+    }
     // GL sizes its back buffer by the window as the server has it when the first drawing
     // after a present starts, which may be larger than SDL has heard of yet (a size asked for
     // by another client, not yet set back). The size is held from the look at it until GL has
@@ -127,7 +140,7 @@ bool draw(const page_rows &page)
     SDL_RenderFillRects(g.renderer, frame, n);
     copy_view(box, page);
     for (int i = 0; i < std::min(page.sheet_count, most_sheets); ++i)
-        draw_sheet(g.sheets[i], page.sheets[i], w, h);
+        draw_sheet(g.sheets[i], page.sheets[i], page.whole, w, h);
     SDL_RenderPresent(g.renderer);
     return true;
 }

@@ -95,17 +95,16 @@ void x11_event(const SDL_SysWMmsg &msg)
 
 bool x11_window_gone() { return gone; }
 
-bool x11_await(double seconds)
+int x11_await(double seconds)
 {
     if (!display || gone)
-        return false;
+        return -1;
     // What Xlib has read already is not on the connection any more.
     if (XEventsQueued(display, QueuedAlready) > 0)
-        return true;
+        return 1;
     XFlush(display);
     pollfd fd{ConnectionNumber(display), POLLIN, 0};
-    poll(&fd, 1, static_cast<int>(std::ceil(seconds * 1000)));
-    return true;
+    return poll(&fd, 1, static_cast<int>(std::ceil(seconds * 1000))) == 0 ? 0 : 1;
 }
 
 bool x11_hold_size(int *w, int *h)
