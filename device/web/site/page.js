@@ -266,7 +266,9 @@ var ballsimPage = (function () {
     return Module._web_key_down(keyId(e.code), flags) !== 0;
   }
 
-  window.addEventListener('keydown', (e) => {
+  // A key pressed, on the keyboard or a touch control: the page's own first; after the
+  // end, Enter runs the program again.
+  function keyDown(e) {
     audioStart();
     if (!running && e.key === 'Enter' && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
@@ -280,25 +282,64 @@ var ballsimPage = (function () {
     } else if (screenOpen && programKey(e)) {
       e.preventDefault();
     }
-  });
+  }
+  window.addEventListener('keydown', keyDown);
   window.addEventListener('keyup', (e) => screenOpen && Module._web_key_up(keyId(e.code)));
   window.addEventListener('blur', () => screenOpen && Module._web_focus_lost());
 
-  // The pointer in page pixels, and its motion; a hidden pointer is captured by a click.
-  canvas.addEventListener('mousemove', (e) => {
-    if (!screenOpen) return;
+  // The program's own keys as buttons under the picture, for touch screens: a button held
+  // is the key held (table3d's Shoot charges while held and fires on release), into the
+  // same latch as the keyboard's.
+  for (const button of document.querySelectorAll('#touch button[data-key]')) {
+    const press = { key: button.dataset.key, code: 'touch ' + button.dataset.key, repeat: false, ctrlKey: false,
+                    altKey: false, metaKey: false, preventDefault() {} };
+    const release = () => screenOpen && Module._web_key_up(keyId(press.code));
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      button.setPointerCapture(e.pointerId);
+      keyDown(press);
+    });
+    button.addEventListener('pointerup', release);
+    button.addEventListener('pointercancel', release);
+    button.addEventListener('contextmenu', (e) => e.preventDefault()); // a long press is a held key
+  }
+
+  // The pointer in page pixels, and its motion. A mouse's hidden pointer is captured by a
+  // click; on a touch screen a drag on the picture is the mouse's motion, with no capture.
+  function pagePixels() {
     const box = canvas.getBoundingClientRect();
-    const across = canvas.width / box.width;
-    const down = canvas.height / box.height;
-    Module._web_mouse((e.clientX - box.left) * across, (e.clientY - box.top) * down, e.movementX * across,
-                      e.movementY * down, e.buttons);
-  });
-  canvas.addEventListener('mousedown', (e) => {
+    return { box, across: canvas.width / box.width, down: canvas.height / box.height };
+  }
+  let drag = null; // the touch that moves the mouse, at its last place
+  canvas.addEventListener('pointermove', (e) => {
     if (!screenOpen) return;
-    Module._web_mouse_buttons(e.buttons);
-    if (pointerHidden && document.pointerLockElement !== canvas) canvas.requestPointerLock();
+    const { box, across, down } = pagePixels();
+    if (e.pointerType === 'mouse') {
+      Module._web_mouse((e.clientX - box.left) * across, (e.clientY - box.top) * down, e.movementX * across,
+                        e.movementY * down, e.buttons);
+    } else if (drag && drag.id === e.pointerId) {
+      Module._web_mouse_motion((e.clientX - drag.x) * across, (e.clientY - drag.y) * down);
+      drag.x = e.clientX;
+      drag.y = e.clientY;
+    }
   });
-  document.addEventListener('mouseup', (e) => screenOpen && Module._web_mouse_buttons(e.buttons));
+  canvas.addEventListener('pointerdown', (e) => {
+    if (!screenOpen) return;
+    if (e.pointerType === 'mouse') {
+      Module._web_mouse_buttons(e.buttons);
+      if (pointerHidden && document.pointerLockElement !== canvas) canvas.requestPointerLock();
+    } else if (!drag) {
+      drag = { id: e.pointerId, x: e.clientX, y: e.clientY };
+      canvas.setPointerCapture(e.pointerId);
+      if (hint) hint.hidden = true;
+    }
+  });
+  const dragEnds = (e) => {
+    if (drag && drag.id === e.pointerId) drag = null;
+  };
+  canvas.addEventListener('pointerup', dragEnds);
+  canvas.addEventListener('pointercancel', dragEnds);
+  document.addEventListener('pointerup', (e) => screenOpen && e.pointerType === 'mouse' && Module._web_mouse_buttons(e.buttons));
   document.addEventListener('pointerdown', audioStart);
 
   for (const button of document.querySelectorAll('button[data-command]')) {
