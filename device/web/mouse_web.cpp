@@ -4,7 +4,7 @@
 // units: one per pixel across and two per pixel down. The page's script hands over the
 // pointer in page pixels, scaled from the canvas's size on the page as the window backend
 // scales its letterbox, and captures a hidden pointer with the Pointer Lock API when the
-// canvas is clicked.
+// canvas is clicked; on a touch screen, a drag on the canvas is the mouse's motion.
 #include "core/platform.h"
 
 #include <algorithm>
@@ -51,6 +51,13 @@ EMSCRIPTEN_KEEPALIVE void web_mouse(double x, double y, double dx, double dy, in
 }
 
 EMSCRIPTEN_KEEPALIVE void web_mouse_buttons(int buttons) { m.buttons = buttons & 7; }
+
+// Motion that no pointer of the mouse's made: a drag on a touch screen turns what the mouse turns.
+EMSCRIPTEN_KEEPALIVE void web_mouse_motion(double dx, double dy)
+{
+    if (m.open)
+        input::live().move(dx, dy * 2);
+}
 
 EMSCRIPTEN_KEEPALIVE void web_pointer_lock(int active)
 {

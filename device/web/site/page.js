@@ -19,9 +19,6 @@ var ballsimPage = (function () {
   const sessionPicker = document.getElementById('session-file');
   const recordButton = document.getElementById('record');
   const hint = document.getElementById('hint');
-  const labPanel = document.getElementById('lab');
-  const labText = document.getElementById('lab-text');
-  const labChart = document.getElementById('lab-chart');
 
   // The viewer's actions, made at build time from the list the window's keys are checked
   // against. The program's viewer reads an action as its place in the list, from 1.
@@ -54,30 +51,6 @@ var ballsimPage = (function () {
     canvas.style.height = shownHeight * scale + 'px';
   }
 
-  function save(blob, name) {
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(blob);
-    link.download = name;
-    link.click();
-    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
-  }
-
-  // Files are numbered past the highest this page has saved of their kind, as the window
-  // numbers past the highest in its folder; the browser's downloads are out of its sight.
-  function numbered(ext) {
-    const key = 'ballsim-' + program + '-' + ext;
-    let last = 0;
-    try {
-      last = Number(localStorage.getItem(key)) || 0;
-      localStorage.setItem(key, String(last + 1));
-    } catch (e) {
-      last = numbered.fallback[key] || 0;
-      numbered.fallback[key] = last + 1;
-    }
-    return program + '-' + String(last + 1).padStart(4, '0') + '.' + ext;
-  }
-  numbered.fallback = {};
-
   // A session file opened or dropped: its bytes wait here for the program to take them.
   let opened = new Uint8Array(0);
   let afterEnd = null; // resolves the wait of an ended program: 1 runs it again, 2 plays a session
@@ -94,6 +67,8 @@ var ballsimPage = (function () {
     if (afterEnd) afterEnd(1);
   }
 
+  const { save, numbered } = ballsimFiles;
+
   // A one-line message under the picture; with an offer, a button that takes it up.
   const messageText = messageLine.querySelector('span');
   const messageSave = messageLine.querySelector('button');
@@ -103,82 +78,23 @@ var ballsimPage = (function () {
     messageLine.hidden = !text;
   }
 
-  // A run shared as a link: the session's packed bytes, compressed with the browser's own
-  // deflate, in the address's fragment, which no server sees. A link is untrusted input:
-  // one longer than a link may be, not base64, not deflate, or unpacking to more than a
-  // bound, is refused with a line on the page before the program reads a byte of it; what
-  // it unpacks to, the program reads as it reads a session file.
-  const linkPrefix = '#run=';
-  const linkLimit = 8192; // characters of the fragment
-  const unpackedLimit = 256 * 1024;
-
-  function toBase64url(bytes) {
-    let binary = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
-    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
-  }
-
-  function fromBase64url(text) {
-    if (!/^[A-Za-z0-9_-]*$/.test(text)) throw new Error('it is not base64');
-    return Uint8Array.from(atob(text.replace(/-/g, '+').replace(/_/g, '/')), (c) => c.charCodeAt(0));
-  }
-
-  // The bytes through a compression stream, refused once more than limit come out.
-  async function piped(bytes, transform, limit) {
-    const reader = new Blob([bytes]).stream().pipeThrough(transform).getReader();
-    const chunks = [];
-    let size = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      size += value.length;
-      if (size > limit) {
-        reader.cancel();
-        throw new Error(`it unpacks to more than ${limit / 1024} KB`);
-      }
-      chunks.push(value);
-    }
-    const out = new Uint8Array(size);
-    let at = 0;
-    for (const chunk of chunks) {
-      out.set(chunk, at);
-      at += chunk.length;
-    }
-    return out;
-  }
-
-  async function readLink() {
-    const fragment = location.hash;
-    if (!fragment) return new Uint8Array(0);
-    try {
-      if (!fragment.startsWith(linkPrefix)) throw new Error('it is no link of this page');
-      if (fragment.length > linkLimit) throw new Error(`it is ${fragment.length} characters, more than a link holds`);
-      return await piped(fromBase64url(fragment.slice(linkPrefix.length)), new DecompressionStream('deflate-raw'),
-                         unpackedLimit);
-    } catch (e) {
-      // atob's error is a DOMException, the decompression's a TypeError
-      const why = e instanceof DOMException ? 'it is not base64' : e instanceof TypeError ? 'its compressed bytes are damaged' : e.message;
-      message('the link is refused: ' + why + '; the program starts anew');
-      return new Uint8Array(0);
-    }
-  }
+  // The link the page was opened with, and the Link button.
   let openedLink = new Uint8Array(0);
-  const linkRead = readLink().then((bytes) => (openedLink = bytes));
+  const linkRead = ballsimFiles.readLink().then((link) => {
+    if (link.refused) message('the link is refused: ' + link.refused + '; the program starts anew');
+    return (openedLink = link.bytes);
+  });
   // Another link put in the address of this page opens as a new page would.
   window.addEventListener('hashchange', () => location.reload());
 
   async function makeLink(bytes, frame) {
-    const fragment = linkPrefix + toBase64url(await piped(bytes, new CompressionStream('deflate-raw'), Infinity));
-    if (fragment.length > linkLimit) {
-      message(`the run is too long for a link: ${fragment.length} characters, where a link holds ${linkLimit}; ` +
+    const link = await ballsimFiles.makeLink(bytes);
+    if (link.tooLong) {
+      message(`the run is too long for a link: ${link.tooLong} characters, where a link holds ${link.limit}; ` +
               'its session file holds it all', true);
-      return;
+    } else {
+      message(`a link to frame ${frame} is in the address` + (link.copied ? ' and copied' : ''));
     }
-    const address = location.href.replace(/#.*$/, '') + fragment;
-    history.replaceState(null, '', address);
-    let copied = true;
-    await navigator.clipboard.writeText(address).catch(() => (copied = false));
-    message(`a link to frame ${frame} is in the address` + (copied ? ' and copied' : ''));
   }
 
   function screenshot() {
@@ -266,7 +182,9 @@ var ballsimPage = (function () {
     return Module._web_key_down(keyId(e.code), flags) !== 0;
   }
 
-  window.addEventListener('keydown', (e) => {
+  // A key pressed, on the keyboard or a touch control: the page's own first; after the
+  // end, Enter runs the program again.
+  function keyDown(e) {
     audioStart();
     if (!running && e.key === 'Enter' && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
@@ -280,25 +198,64 @@ var ballsimPage = (function () {
     } else if (screenOpen && programKey(e)) {
       e.preventDefault();
     }
-  });
+  }
+  window.addEventListener('keydown', keyDown);
   window.addEventListener('keyup', (e) => screenOpen && Module._web_key_up(keyId(e.code)));
   window.addEventListener('blur', () => screenOpen && Module._web_focus_lost());
 
-  // The pointer in page pixels, and its motion; a hidden pointer is captured by a click.
-  canvas.addEventListener('mousemove', (e) => {
-    if (!screenOpen) return;
+  // The program's own keys as buttons under the picture, for touch screens: a button held
+  // is the key held (table3d's Shoot charges while held and fires on release), into the
+  // same latch as the keyboard's.
+  for (const button of document.querySelectorAll('#touch button[data-key]')) {
+    const press = { key: button.dataset.key, code: 'touch ' + button.dataset.key, repeat: false, ctrlKey: false,
+                    altKey: false, metaKey: false, preventDefault() {} };
+    const release = () => screenOpen && Module._web_key_up(keyId(press.code));
+    button.addEventListener('pointerdown', (e) => {
+      e.preventDefault();
+      button.setPointerCapture(e.pointerId);
+      keyDown(press);
+    });
+    button.addEventListener('pointerup', release);
+    button.addEventListener('pointercancel', release);
+    button.addEventListener('contextmenu', (e) => e.preventDefault()); // a long press is a held key
+  }
+
+  // The pointer in page pixels, and its motion. A mouse's hidden pointer is captured by a
+  // click; on a touch screen a drag on the picture is the mouse's motion, with no capture.
+  function pagePixels() {
     const box = canvas.getBoundingClientRect();
-    const across = canvas.width / box.width;
-    const down = canvas.height / box.height;
-    Module._web_mouse((e.clientX - box.left) * across, (e.clientY - box.top) * down, e.movementX * across,
-                      e.movementY * down, e.buttons);
-  });
-  canvas.addEventListener('mousedown', (e) => {
+    return { box, across: canvas.width / box.width, down: canvas.height / box.height };
+  }
+  let drag = null; // the touch that moves the mouse, at its last place
+  canvas.addEventListener('pointermove', (e) => {
     if (!screenOpen) return;
-    Module._web_mouse_buttons(e.buttons);
-    if (pointerHidden && document.pointerLockElement !== canvas) canvas.requestPointerLock();
+    const { box, across, down } = pagePixels();
+    if (e.pointerType === 'mouse') {
+      Module._web_mouse((e.clientX - box.left) * across, (e.clientY - box.top) * down, e.movementX * across,
+                        e.movementY * down, e.buttons);
+    } else if (drag && drag.id === e.pointerId) {
+      Module._web_mouse_motion((e.clientX - drag.x) * across, (e.clientY - drag.y) * down);
+      drag.x = e.clientX;
+      drag.y = e.clientY;
+    }
   });
-  document.addEventListener('mouseup', (e) => screenOpen && Module._web_mouse_buttons(e.buttons));
+  canvas.addEventListener('pointerdown', (e) => {
+    if (!screenOpen) return;
+    if (e.pointerType === 'mouse') {
+      Module._web_mouse_buttons(e.buttons);
+      if (pointerHidden && document.pointerLockElement !== canvas) canvas.requestPointerLock();
+    } else if (!drag) {
+      drag = { id: e.pointerId, x: e.clientX, y: e.clientY };
+      canvas.setPointerCapture(e.pointerId);
+      if (hint) hint.hidden = true;
+    }
+  });
+  const dragEnds = (e) => {
+    if (drag && drag.id === e.pointerId) drag = null;
+  };
+  canvas.addEventListener('pointerup', dragEnds);
+  canvas.addEventListener('pointercancel', dragEnds);
+  document.addEventListener('pointerup', (e) => screenOpen && e.pointerType === 'mouse' && Module._web_mouse_buttons(e.buttons));
   document.addEventListener('pointerdown', audioStart);
 
   for (const button of document.querySelectorAll('button[data-command]')) {
@@ -329,61 +286,6 @@ var ballsimPage = (function () {
   });
   if (new URLSearchParams(location.search).has('paused')) commands.pause();
   fit();
-
-  // The lab readout's colours: the kinetic energy yellow, the momentum light cyan, as the
-  // palette has them; each chart's line in the colour of its line of text, and the ticks of
-  // the impacts light red, as duo2d draws an impact's split lines.
-  const labColours = { kinetic: '#ffff55', momentum: '#55ffff', impacts: '#ff5555' };
-  const labNote = document.createElement('div');
-  labNote.id = 'lab-note';
-  labPanel.append(labNote);
-
-  function textLines(lines, colour) {
-    return lines.map((line) => {
-      const div = document.createElement('div');
-      div.textContent = line;
-      if (colour) {
-        const name = line.split(' ')[0];
-        if (labColours[name]) div.style.color = labColours[name];
-      }
-      return div;
-    });
-  }
-
-  // The figures, the two charts (the columns as the program's readout laid them out, each
-  // chart `chart.height` rows, its zero and its ticks on the rows it names), then the note.
-  function drawLab(lines, notes, columns, chart) {
-    const { width, height, zero, ticks } = chart;
-    labText.replaceChildren(...textLines(lines, true));
-    labNote.replaceChildren(...textLines(notes, false));
-    labNote.hidden = notes.length === 0;
-    const gap = 6;
-    if (labChart.width !== width || labChart.height !== 2 * height + gap) {
-      labChart.width = width;
-      labChart.height = 2 * height + gap;
-    }
-    const c = labChart.getContext('2d');
-    c.clearRect(0, 0, labChart.width, labChart.height);
-    ['kinetic', 'momentum'].forEach((name, k) => {
-      const y0 = k * (height + gap);
-      c.fillStyle = '#333333';
-      c.fillRect(0, y0 + zero, width, 1);
-      for (let x = 0; x < width; ++x) {
-        const at = 3 * (k * width + x);
-        const [top, bottom, impacts] = [columns[at], columns[at + 1], columns[at + 2]];
-        c.fillStyle = labColours[name];
-        if (top <= bottom) c.fillRect(x, y0 + top, 1, bottom - top + 1);
-        c.fillStyle = labColours.impacts;
-        for (let r = ticks; impacts > 0 && r < height; ++r) {
-          const half = Math.floor((r - ticks) / 2); // a caret, as the window draws it
-          const left = Math.max(x - half, 0);
-          c.fillRect(left, y0 + r, Math.min(x + half, width - 1) - left + 1, 1);
-        }
-      }
-    });
-    labPanel.hidden = false;
-    document.body.classList.add('lab');
-  }
 
   // The speaker: one square wave, silent until a tone opens its gain for the tone's length.
   // It starts with the first key or click, as browsers require.
@@ -421,11 +323,8 @@ var ballsimPage = (function () {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
     },
-    lab: drawLab,
-    labHidden() {
-      labPanel.hidden = true;
-      document.body.classList.remove('lab');
-    },
+    lab: ballsimLab.draw,
+    labHidden: ballsimLab.hide,
     nextAction() {
       return queued.length ? queued.shift() : 0;
     },

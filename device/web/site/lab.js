@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+// The lab readout beside the program's canvas, in elements of its own: the figures as
+// lines of text, the two strip charts as the program's readout laid them out, and the
+// program's note on what the figures include.
+'use strict';
+
+var ballsimLab = (function () {
+  const panel = document.getElementById('lab');
+  const text = document.getElementById('lab-text');
+  const chart = document.getElementById('lab-chart');
+  const note = document.createElement('div');
+  note.id = 'lab-note';
+  panel.append(note);
+
+  // The colours: the kinetic energy yellow, the momentum light cyan, as the palette has
+  // them; each chart's line in the colour of its line of text, and the ticks of the
+  // impacts light red, as duo2d draws an impact's split lines.
+  const colours = { kinetic: '#ffff55', momentum: '#55ffff', impacts: '#ff5555' };
+
+  function textLines(lines, coloured) {
+    return lines.map((line) => {
+      const div = document.createElement('div');
+      div.textContent = line;
+      if (coloured) {
+        const name = line.split(' ')[0];
+        if (colours[name]) div.style.color = colours[name];
+      }
+      return div;
+    });
+  }
+
+  // The figures, the two charts (the columns as the program's readout laid them out, each
+  // chart `layout.height` rows, its zero and its ticks on the rows it names), then the note.
+  function draw(lines, notes, columns, layout) {
+    const { width, height, zero, ticks } = layout;
+    text.replaceChildren(...textLines(lines, true));
+    note.replaceChildren(...textLines(notes, false));
+    note.hidden = notes.length === 0;
+    const gap = 6;
+    if (chart.width !== width || chart.height !== 2 * height + gap) {
+      chart.width = width;
+      chart.height = 2 * height + gap;
+    }
+    const c = chart.getContext('2d');
+    c.clearRect(0, 0, chart.width, chart.height);
+    ['kinetic', 'momentum'].forEach((name, k) => {
+      const y0 = k * (height + gap);
+      c.fillStyle = '#333333';
+      c.fillRect(0, y0 + zero, width, 1);
+      for (let x = 0; x < width; ++x) {
+        const at = 3 * (k * width + x);
+        const [top, bottom, impacts] = [columns[at], columns[at + 1], columns[at + 2]];
+        c.fillStyle = colours[name];
+        if (top <= bottom) c.fillRect(x, y0 + top, 1, bottom - top + 1);
+        c.fillStyle = colours.impacts;
+        for (let r = ticks; impacts > 0 && r < height; ++r) {
+          const half = Math.floor((r - ticks) / 2); // a caret, as the window draws it
+          const left = Math.max(x - half, 0);
+          c.fillRect(left, y0 + r, Math.min(x + half, width - 1) - left + 1, 1);
+        }
+      }
+    });
+    panel.hidden = false;
+    document.body.classList.add('lab');
+  }
+
+  function hide() {
+    panel.hidden = true;
+    document.body.classList.remove('lab');
+  }
+
+  return { draw, hide };
+})();
