@@ -118,10 +118,14 @@ test('swarm2d: one frame back is the run made again to there, and a step on give
 test('swarm2d: a restart is a new run from frame 0 with a new clock reading', async () => {
   const page = await open('swarm2d', '?paused', 11);
   await waitForPaused(page, 0);
+  // The hint under the picture: up at the start, down at the first click, up after a restart.
+  assert.equal(await page.isVisible('#first'), true, 'no hint at the start');
   await stepTo(page, 20);
+  assert.equal(await page.isVisible('#first'), false, 'the hint stayed up after a click');
   await page.clock.setFixedTime(new Date(4242 * 1000));
   await click(page, 'restart');
   await waitForPaused(page, 0);
+  assert.equal(await page.isVisible('#first'), true, 'no hint after the restart');
   await stepTo(page, 5);
   const m = await compareWithRecorder(page, ['swarm2d', '--time', '4242', '--polls', '5']);
   assert.equal(m.differing, 0, 'pixels that differ from the new run\'s');

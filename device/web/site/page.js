@@ -147,6 +147,20 @@ var ballsimPage = (function () {
     else if (a.page === 'script') commands[a.name] = (repeat) => repeat || scripted[a.name]();
   });
 
+  // The hint under the picture: up at the start and after each restart, until a key or a
+  // click; a step back keeps it down.
+  const firstHint = document.getElementById('first');
+  const hideHint = () => firstHint && (firstHint.hidden = true);
+  if (commands.restart) {
+    const restart = commands.restart;
+    commands.restart = (repeat) => {
+      restart(repeat);
+      if (firstHint && !repeat) firstHint.hidden = false;
+    };
+  }
+  window.addEventListener('pointerdown', hideHint, true);
+  window.addEventListener('click', hideHint, true);
+
   // A key of the list, "Ctrl+ArrowRight" or "Alt+KeyP": its modifiers exactly (Shift aside),
   // then the DOM's key name, or its key code for letters and digits.
   function matches(spec, e) {
@@ -186,6 +200,7 @@ var ballsimPage = (function () {
   // end, Enter runs the program again.
   function keyDown(e) {
     audioStart();
+    hideHint();
     if (!running && e.key === 'Enter' && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
       runAgain();
