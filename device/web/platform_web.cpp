@@ -14,6 +14,7 @@
 #include "device/common/input_latch.h"
 #include "device/common/pacing.h"
 #include "device/common/runs.h"
+#include "device/common/view.h"
 #include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
@@ -136,6 +137,14 @@ void pace_poll()
 }
 
 } // namespace
+
+// The zoomed view on the page pixel (x, y), as the window's is placed: its top-left page
+// pixel, left in the low 16 bits and top in the high.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_zoom_view(double x, double y)
+{
+    view::zoomed z = view::zoom_view(viewer::zoom(), g.width, g.height, x, y);
+    return z.left | z.top << 16;
+}
 
 namespace web_backend {
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The page around one program: its canvas scaled by a whole factor of device pixels,
-// the viewer's buttons and keys, the screen as PNG and WebM, sessions saved and opened,
-// the speaker, and the lab readout drawn over the canvas in elements of its own.
+// The page around one program: the viewer's buttons and keys, the program's keys, the
+// status line, the screen as PNG and WebM, sessions saved and opened, links, and the
+// speaker. The picture's size and zoom are picture.js's, the lab readout lab.js's, the
+// downloads and the links' encoding files.js's.
 // The program itself talks to this page only through ballsimPage, from its backend.
 'use strict';
 
@@ -12,7 +13,9 @@ var ballsimPage = (function () {
   const program = document.body.dataset.program;
   const shownHeight = Number(document.body.dataset.shownHeight); // the page's height on a 4:3 monitor
   const stage = document.getElementById('stage');
+  const view = document.getElementById('view');
   const canvas = document.getElementById('screen');
+  const touchBar = document.getElementById('touch');
   const statusLine = document.getElementById('status');
   const endedLine = document.getElementById('ended');
   const messageLine = document.getElementById('message');
@@ -35,21 +38,6 @@ var ballsimPage = (function () {
   let running = true;
   let screenOpen = false; // the program's keys and pointer go to it
   let pointerHidden = false;
-
-  // The largest whole number of device pixels per page pixel that fits; below one, whatever fits.
-  function fit() {
-    const ratio = window.devicePixelRatio || 1;
-    const full = document.fullscreenElement === stage;
-    const box = stage.getBoundingClientRect();
-    const roomWidth = full ? window.innerWidth : box.width;
-    const roomHeight = full ? window.innerHeight : window.innerHeight - box.top - 48; // room for a line below
-    const across = (roomWidth * ratio) / canvas.width;
-    const down = (roomHeight * ratio) / shownHeight;
-    const factor = Math.floor(Math.min(across, down));
-    const scale = factor >= 1 ? factor / ratio : Math.min(across, down) / ratio;
-    canvas.style.width = canvas.width * scale + 'px';
-    canvas.style.height = shownHeight * scale + 'px';
-  }
 
   // A session file opened or dropped: its bytes wait here for the program to take them.
   let opened = new Uint8Array(0);
@@ -162,12 +150,12 @@ var ballsimPage = (function () {
   window.addEventListener('click', hideHint, true);
 
   // A key of the list, "Ctrl+ArrowRight" or "Alt+KeyP": its modifiers exactly (Shift aside),
-  // then the DOM's key name, or its key code for letters and digits.
+  // then the DOM's key name, or its key code for letters, digits, = and -.
   function matches(spec, e) {
     const parts = spec.split('+');
     const key = parts.pop();
     if (e.ctrlKey !== parts.includes('Ctrl') || e.altKey !== parts.includes('Alt') || e.metaKey) return false;
-    return /^(Key|Digit)/.test(key) ? e.code === key : e.key === key;
+    return /^(Key|Digit|Equal$|Minus$)/.test(key) ? e.code === key : e.key === key;
   }
 
   // The page's keys, taken before the program sees them. The browser keeps F1, F5, F11,
@@ -235,44 +223,6 @@ var ballsimPage = (function () {
     button.addEventListener('contextmenu', (e) => e.preventDefault()); // a long press is a held key
   }
 
-  // The pointer in page pixels, and its motion. A mouse's hidden pointer is captured by a
-  // click; on a touch screen a drag on the picture is the mouse's motion, with no capture.
-  function pagePixels() {
-    const box = canvas.getBoundingClientRect();
-    return { box, across: canvas.width / box.width, down: canvas.height / box.height };
-  }
-  let drag = null; // the touch that moves the mouse, at its last place
-  canvas.addEventListener('pointermove', (e) => {
-    if (!screenOpen) return;
-    const { box, across, down } = pagePixels();
-    if (e.pointerType === 'mouse') {
-      Module._web_mouse((e.clientX - box.left) * across, (e.clientY - box.top) * down, e.movementX * across,
-                        e.movementY * down, e.buttons);
-    } else if (drag && drag.id === e.pointerId) {
-      Module._web_mouse_motion((e.clientX - drag.x) * across, (e.clientY - drag.y) * down);
-      drag.x = e.clientX;
-      drag.y = e.clientY;
-    }
-  });
-  canvas.addEventListener('pointerdown', (e) => {
-    if (!screenOpen) return;
-    if (e.pointerType === 'mouse') {
-      Module._web_mouse_buttons(e.buttons);
-      if (pointerHidden && document.pointerLockElement !== canvas) canvas.requestPointerLock();
-    } else if (!drag) {
-      drag = { id: e.pointerId, x: e.clientX, y: e.clientY };
-      canvas.setPointerCapture(e.pointerId);
-      if (hint) hint.hidden = true;
-    }
-  });
-  const dragEnds = (e) => {
-    if (drag && drag.id === e.pointerId) drag = null;
-  };
-  canvas.addEventListener('pointerup', dragEnds);
-  canvas.addEventListener('pointercancel', dragEnds);
-  document.addEventListener('pointerup', (e) => screenOpen && e.pointerType === 'mouse' && Module._web_mouse_buttons(e.buttons));
-  document.addEventListener('pointerdown', audioStart);
-
   for (const button of document.querySelectorAll('button[data-command]')) {
     button.addEventListener('click', () => {
       commands[button.dataset.command]();
@@ -293,14 +243,22 @@ var ballsimPage = (function () {
     e.preventDefault();
     openSession(e.dataTransfer.files[0]);
   });
-  window.addEventListener('resize', fit);
-  document.addEventListener('fullscreenchange', fit);
+  document.addEventListener('pointerdown', audioStart);
+  window.addEventListener('resize', ballsimPicture.fit);
+  document.addEventListener('fullscreenchange', ballsimPicture.fit);
   document.addEventListener('pointerlockchange', () => {
     if (screenOpen) Module._web_pointer_lock(document.pointerLockElement === canvas ? 1 : 0);
     if (hint) hint.hidden = !pointerHidden || document.pointerLockElement === canvas || !running;
   });
   if (new URLSearchParams(location.search).has('paused')) commands.pause();
-  fit();
+  ballsimPicture.start({
+    open: () => screenOpen,
+    pointerHidden: () => pointerHidden,
+    command: (name) => commands[name](),
+    touched() {
+      if (hint) hint.hidden = true;
+    },
+  });
 
   // The speaker: one square wave, silent until a tone opens its gain for the tone's length.
   // It starts with the first key or click, as browsers require.
@@ -331,7 +289,7 @@ var ballsimPage = (function () {
       context = canvas.getContext('2d', { alpha: false });
       if (!context) return false;
       image = context.createImageData(width, height);
-      fit();
+      ballsimPicture.fit();
       return true;
     },
     show(rgba) {
@@ -345,10 +303,11 @@ var ballsimPage = (function () {
     },
     // The status line, as often as the viewer sets the window's title: at most four
     // times a second while the frame count alone moves.
-    status(shown, paused, speed, zoom, muted, note) {
+    status(shown, paused, speed, zoomed, muted, note) {
       frame = shown;
+      ballsimPicture.zoomed(zoomed);
       let text = 'frame ' + shown + ' · ' + speed + (paused ? ' · paused' : '');
-      if (zoom > 1) text += ' · zoom ' + zoom + 'x';
+      if (zoomed > 1) text += ' · zoom ' + zoomed + 'x';
       if (muted) text += ' · muted';
       if (recorder) text += ' · recording';
       if (note) text += ' · ' + note;

@@ -1,0 +1,162 @@
+// SPDX-License-Identifier: MIT
+// The picture on every screen: a whole number of device pixels a page pixel where that is
+// two or more; below that, at two or more device pixels a CSS pixel, the width it has; the
+// whole screen in fullscreen and on a phone held sideways; the lab readout under the
+// picture on a narrow screen, and nothing that scrolls sideways. The zoom by its buttons,
+// keys, the wheel on the pointer and a pinch.
+// Usage: node fit.test.mjs SITE-DIR NATIVE-RECORDER
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { browser, programs, open, status, waitFor, waitForPaused, click } from './harness.mjs';
+
+const screens = {
+  phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  small: { viewport: { width: 360, height: 740 }, deviceScaleFactor: 2, isMobile: true, hasTouch: true },
+  sideways: { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
+  laptop: { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 },
+  retina: { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 2 },
+  tablet: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 },
+};
+
+async function onScreen(screen, name, query = '?paused') {
+  const context = await browser.newContext(screens[screen]);
+  const page = await open(name, query, 11, null, { context });
+  page.closeAll = () => context.close();
+  return page;
+}
+
+// The picture's box and the page's, in CSS pixels.
+function measure(page) {
+  return page.evaluate(() => {
+    const view = document.getElementById('view').getBoundingClientRect();
+    const lab = document.getElementById('lab').getBoundingClientRect();
+    const canvas = document.getElementById('screen');
+    return {
+      width: view.width, height: view.height, bottom: view.bottom, labTop: lab.top,
+      pageWidth: canvas.width, innerWidth, innerHeight, ratio: devicePixelRatio,
+      scrollWidth: document.scrollingElement.scrollWidth,
+    };
+  });
+}
+
+test('on phones every picture fills the width, the lab readout goes under it, nothing scrolls sideways', async () => {
+  for (const screen of ['phone', 'small']) {
+    for (const name of programs) {
+      const page = await onScreen(screen, name);
+      await waitForPaused(page, 0);
+      await click(page, 'lab');
+      await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout');
+      const m = await measure(page);
+      const what = `${name} on ${screen}`;
+      assert.ok(m.width >= 0.9 * m.innerWidth, `${what}: the picture is ${m.width} of ${m.innerWidth} CSS pixels`);
+      assert.ok(m.scrollWidth <= m.innerWidth, `${what}: the page is ${m.scrollWidth} wide on ${m.innerWidth}`);
+      assert.ok(m.labTop >= m.bottom, `${what}: the readout at ${m.labTop}, over the picture ending at ${m.bottom}`);
+      assert.deepEqual(page.failures, [], what);
+      await page.closeAll();
+    }
+  }
+});
+
+test('a phone held sideways gives the picture the whole height; a desktop a whole factor', async () => {
+  let page = await onScreen('sideways', 'table3d');
+  let m = await measure(page);
+  assert.ok(Math.abs(m.height - m.innerHeight) < 1, `sideways: ${m.height} of ${m.innerHeight}`);
+  assert.ok(m.scrollWidth <= m.innerWidth);
+  await page.closeAll();
+
+  // Whole device pixels a page pixel: 1 on a laptop's screen (no room for 2), 2 at twice
+  // the pixels, 1 on a tablet's.
+  for (const [screen, factor] of [['laptop', 1], ['retina', 2], ['tablet', 1]]) {
+    page = await onScreen(screen, 'swarm2d');
+    m = await measure(page);
+    assert.equal((m.width * m.ratio) / m.pageWidth, factor, `${screen}: ${m.width} CSS pixels at ${m.ratio}`);
+    await page.closeAll();
+  }
+});
+
+test('fullscreen takes the whole screen at 4:3', async () => {
+  const page = await onScreen('laptop', 'duo3d');
+  await click(page, 'fullscreen');
+  await waitFor(page, `document.fullscreenElement === document.getElementById('stage')`, 'fullscreen');
+  await waitFor(page, `Math.abs(document.getElementById('view').getBoundingClientRect().height - innerHeight) < 1`,
+                'the picture as high as the screen');
+  const m = await measure(page);
+  assert.ok(Math.abs(m.width - (m.height * 4) / 3) < 1, `${m.width} x ${m.height}`);
+  await page.keyboard.press('Alt+Enter');
+  await waitFor(page, `document.fullscreenElement === null`, 'fullscreen left by Alt+Enter');
+  await page.closeAll();
+});
+
+// The zoom as the page shows it: the canvas's size over the picture's box, and the page
+// pixel at the box's top-left corner.
+function zoomShown(page) {
+  return page.evaluate(() => {
+    const view = document.getElementById('view').getBoundingClientRect();
+    const canvas = document.getElementById('screen');
+    const box = canvas.getBoundingClientRect();
+    return {
+      zoom: Math.round(box.width / view.width),
+      left: Math.round(((view.left - box.left) * canvas.width) / box.width),
+      top: Math.round(((view.top - box.top) * canvas.height) / box.height),
+    };
+  });
+}
+
+test('the zoom: buttons, Alt+= and Alt+-, the wheel on the pointer, x1', async () => {
+  const page = await onScreen('laptop', 'swarm2d');
+  await waitForPaused(page, 0);
+  await click(page, 'zoom_in');
+  await click(page, 'zoom_in');
+  await waitFor(page, `/zoom 4x/.test(document.getElementById('status').textContent)`, 'zoom 4x');
+  // Centred on the picture: a quarter of 640 x 480 from (240, 180).
+  assert.deepEqual(await zoomShown(page), { zoom: 4, left: 240, top: 180 });
+  await page.keyboard.press('Alt+Minus');
+  await waitFor(page, `/zoom 2x/.test(document.getElementById('status').textContent)`, 'zoom 2x');
+  assert.deepEqual(await zoomShown(page), { zoom: 2, left: 160, top: 120 });
+  await click(page, 'normal');
+  await waitFor(page, `!/zoom/.test(document.getElementById('status').textContent)`, 'zoom 1x');
+  assert.deepEqual(await zoomShown(page), { zoom: 1, left: 0, top: 0 });
+
+  // The wheel near the picture's top-left corner: the view goes as far there as it can.
+  const box = await (await page.$('#view')).boundingBox();
+  await page.mouse.move(box.x + 10, box.y + 10);
+  await page.mouse.wheel(0, -100);
+  await waitFor(page, `/zoom 2x/.test(document.getElementById('status').textContent)`, 'zoom 2x by the wheel');
+  assert.deepEqual(await zoomShown(page), { zoom: 2, left: 0, top: 0 });
+  // It follows the pointer, as the window's does.
+  await page.mouse.move(box.x + box.width - 5, box.y + box.height - 5, { steps: 3 });
+  assert.deepEqual(await zoomShown(page), { zoom: 2, left: 320, top: 240 });
+  await page.keyboard.press('Alt+Equal');
+  await waitFor(page, `/zoom 4x/.test(document.getElementById('status').textContent)`, 'zoom 4x by Alt+=');
+  assert.equal((await status(page)).paused, true);
+  assert.deepEqual(page.failures, []);
+  await page.closeAll();
+});
+
+test('a pinch on a phone zooms in on its middle and out again', async () => {
+  const page = await onScreen('phone', 'swarm2d');
+  await waitForPaused(page, 0);
+  const cdp = await page.context().newCDPSession(page);
+  const box = await (await page.$('#view')).boundingBox();
+  const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+  const fingers = (type, d) =>
+    cdp.send('Input.dispatchTouchEvent', {
+      type,
+      touchPoints: type === 'touchEnd' ? [] : [{ x: x - d, y, id: 1 }, { x: x + d, y, id: 2 }],
+    });
+  await fingers('touchStart', 20);
+  for (let d = 25; d <= 40; d += 5) await fingers('touchMove', d); // 40 CSS pixels apart, then 80: one step
+  await fingers('touchEnd');
+  await waitFor(page, `/zoom 2x/.test(document.getElementById('status').textContent)`, 'zoom 2x by a pinch');
+  // On the middle of the fingers, which the browser moves one at a time: within a few
+  // page pixels of the picture's centre.
+  const shown = await zoomShown(page);
+  assert.equal(shown.zoom, 2);
+  assert.ok(Math.abs(shown.left - 160) <= 6 && Math.abs(shown.top - 120) <= 6, JSON.stringify(shown));
+  await fingers('touchStart', 60);
+  for (let d = 50; d >= 30; d -= 5) await fingers('touchMove', d);
+  await fingers('touchEnd');
+  await waitFor(page, `!/zoom/.test(document.getElementById('status').textContent)`, 'zoom 1x by a pinch');
+  assert.deepEqual(page.failures, []);
+  await page.closeAll();
+});
