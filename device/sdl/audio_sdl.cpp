@@ -120,6 +120,7 @@ namespace platform {
 // A run going again unseen is silent too.
 void tone(unsigned hz)
 {
+    sdl_backend::catch_up();
     finish_tone();
     if (runs::unseen() || !viewer::click_heard() || !open_device())
         return;
@@ -128,6 +129,10 @@ void tone(unsigned hz)
     tone_start = SDL_GetPerformanceCounter();
 }
 
-void tone_off() { finish_tone(); }
+void tone_off()
+{
+    sdl_backend::catch_up();
+    finish_tone();
+}
 
 } // namespace platform

@@ -54,6 +54,7 @@ struct state {
     int shown_height = 0;                   // of the sheet, as many rows as its lines take
     int lines_shown = -1;                   // the lines of text it was laid out for
     int line_y[line_count] = {}, chart_y[2] = {};
+    double top[2] = {};                     // the value of each chart's top row, as its title says
     char text[line_count][line_room] = {};  // what each line shows
     std::vector<lab_readout::column> columns, shown[2]; // a chart as laid out, and as each shows
     std::vector<uint8_t> dirty;             // the columns of a chart to draw again
@@ -207,9 +208,12 @@ void put_chart(int k, lab_readout::series which, const char *name, uint32_t colo
 {
     double top = lab_readout::sweep(g.readings, which, g.chart_width, chart_height, g.columns.data());
     lab_readout::rows at = lab_readout::layout(chart_height);
-    char title[line_room];
-    std::snprintf(title, sizeof title, "%s, last %d frames, 0 to %.6g", name, lab_readout::frames, top);
-    put_line(title_line + k, title, label_colour);
+    if (all || top != g.top[k]) {
+        char title[line_room];
+        std::snprintf(title, sizeof title, "%s, last %d frames, 0 to %.6g", name, lab_readout::frames, top);
+        put_line(title_line + k, title, label_colour);
+        g.top[k] = top;
+    }
     const int reach = at.ticks >= 0 ? (chart_height - 1 - at.ticks) / 2 : 0;
     std::fill(g.dirty.begin(), g.dirty.end(), all ? 1 : 0);
     for (int c = 0; c < g.chart_width; ++c)

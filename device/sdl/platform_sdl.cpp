@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <thread>
+#include <utility>
 
 #include "core/canvas.h"
 #include "device/sdl/compositor.h"
@@ -39,6 +40,7 @@ struct screen {
     bool fresh = false;                // presented, not yet shown
     void (*pump_hook)() = nullptr;     // the tests' events, put in at each pump
     bool held = false;                 // the program is held at its keyboard poll
+    uint64_t delay_until = 0;          // the end of the program's last delay, waited out later
 };
 
 screen g;
@@ -129,14 +131,16 @@ void wait_until(uint64_t deadline)
 }
 
 // When a picture goes up: one per display period at most, at the end of the period after
-// the last one, waited for with the events pumped; a late picture goes up at once.
-void pace()
+// the last one and not before the program's delay is over, waited for with the events
+// pumped; a late picture goes up at once.
+void pace(uint64_t delayed)
 {
     uint64_t due = g.last_shown + window_size_sdl::period();
-    if (now() < due) {
+    if (now() < due && delayed <= due) {
         wait_until(due);
         g.last_shown = due;
     } else {
+        wait_until(delayed);
         g.last_shown = now();
     }
 }
@@ -254,6 +258,7 @@ void poll()
 {
     // A run going again unseen looks at the events now and then, and is held only once it
     // has reached the frame asked for; a restart or a step back stops the run here.
+    uint64_t delayed = std::exchange(g.delay_until, 0);
     if (runs::unseen())
         runs::while_unseen();
     else
@@ -280,9 +285,11 @@ void poll()
     }
     int refreshes = viewer::release();
     if (refreshes > 0) {
-        pace();
+        pace(delayed);
         show_fresh();
         wait_periods(refreshes - 1);
+    } else {
+        wait_until(delayed);
     }
     viewer_sdl::tick();
 }
@@ -300,6 +307,8 @@ void show_visual_page()
 }
 
 void compose_again() { g.redraw = true; }
+
+void catch_up() { wait_until(std::exchange(g.delay_until, 0)); }
 
 bool await_events(double seconds)
 {
@@ -401,7 +410,10 @@ void pause(unsigned ms)
         return;
     }
     auto ticks = static_cast<uint64_t>(static_cast<double>(SDL_GetPerformanceFrequency()) * viewer::pause_ms(ms) / 1000);
-    wait_until(now() + ticks);
+    // The programs delay just after their keyboard poll: the delay is waited out with the
+    // wait for the next refresh, in one sleep, unless a tone or another delay comes first.
+    sdl_backend::catch_up();
+    g.delay_until = now() + ticks;
 }
 
 // The run's clock reading, taken when it began or kept in the session it plays.

@@ -15,6 +15,9 @@ void poll();                  // the program's keyboard poll, before it is answe
 const uint8_t *page_on_view(); // the page as last composed, null before the first
 void compose_again();          // the zoom or an overlay changed: the window is composed anew
 void nap(double seconds);     // sleeps at most that long, in one slice
+// A program's delay ends at its next keyboard poll, with the wait for the display; what
+// must follow it in time (a tone) first waits here for what is left of it.
+void catch_up();
 // Sleeps until the display has events for the window or seconds have passed, where the
 // display lets the wait be that long; elsewhere a short slice at most. False when the time
 // passed and the display brought nothing, so that there is nothing to pump.
