@@ -317,6 +317,9 @@ test('table3d: a click locks the pointer, the mouse turns the view, space charge
   assert.equal(await page.isHidden('#ended'), true);
   await page.mouse.click(...centre);
   await waitFor(page, `document.pointerLockElement !== null`, 'pointer locked again');
+  // The browser tells the page of a lock at its next rendering; a lock given and lost
+  // before that reads as no lock at all.
+  await waitForFrame(page, (await status(page)).frame + 3);
 
   // A lock lost while the page keeps its focus is the Esc that the browser kept.
   await page.bringToFront();
