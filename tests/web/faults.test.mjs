@@ -61,7 +61,7 @@ function pressable(page) {
       .map((b) => [b.dataset.command || b.id || b.textContent, !b.disabled])));
 }
 
-test('swarm2d after its end: the viewer\'s buttons are off, keys wait, and Enter runs it again', async () => {
+test('swarm2d after its end: the viewer\'s buttons are off, no recording starts, and Enter runs it again', async () => {
   const page = await open('swarm2d', '?paused', 11);
   await waitForPaused(page, 0);
   const live = await pressable(page);
@@ -78,17 +78,18 @@ test('swarm2d after its end: the viewer\'s buttons are off, keys wait, and Enter
                    'save_session', 'link', 'mute'])
     assert.equal(after[b], false, `${b} after the end`);
 
-  // Pressing a disabled button, or a viewer key, after the end does nothing now and
-  // nothing to the next run: Alt+P here would hold it at its first frame.
-  await page.click('button[data-command="pause"]', { force: true });
-  await page.keyboard.press('Alt+KeyP');
+  // A button that is off does nothing, now or to the next run (the Lab button would show
+  // its readout there); no recording starts.
+  await page.click('button[data-command="lab"]', { force: true });
   await page.keyboard.press('Control+F7');
   assert.doesNotMatch(await page.textContent('#status'), /recording/);
 
   await page.keyboard.press('Enter');
   await waitFor(page, `document.getElementById('ended').hidden`, 'the program running again');
   await waitForFrame(page, 30);
-  assert.equal((await status(page)).paused, false, 'the new run is not held by a key pressed before it');
+  assert.equal((await status(page)).paused, false, 'the new run is not held');
+  assert.ok(await page.isHidden('#lab'), 'the lab readout stays down');
+  assert.doesNotMatch(await page.textContent('#status'), /recording/);
   assert.ok(Object.values(await pressable(page)).every(Boolean), 'every button is on again');
 
   // Restart after the end is a new run too.

@@ -148,9 +148,7 @@ var ballsimPage = (function () {
   // that repeat in the window (step, step back, speed, zoom).
   const repeated = 256;
   actions.forEach((a, i) => {
-    // After the end the program reads no actions: one pressed then is dropped, not left
-    // for the next run.
-    if (a.page === 'viewer') commands[a.name] = (repeat) => running && queued.push(i + 1 + (repeat ? repeated : 0));
+    if (a.page === 'viewer') commands[a.name] = (repeat) => queued.push(i + 1 + (repeat ? repeated : 0));
     else if (a.page === 'script') commands[a.name] = (repeat) => repeat || scripted[a.name]();
   });
 
@@ -262,7 +260,8 @@ var ballsimPage = (function () {
 
   // Once the program has ended, only what means something without a run is on offer: its
   // last picture, the keys, fullscreen, a session opened, a new run (Restart, Run again,
-  // and on a touch screen Scatter, which is Enter).
+  // and on a touch screen Scatter, which is Enter). A viewer's key pressed meanwhile waits
+  // for the new run, as a pause to hold it at its first frame.
   const afterEndToo = new Set(['picture', 'help', 'fullscreen', 'restart']);
   function offerRun(on) {
     for (const b of document.querySelectorAll('button[data-command], #link, #touch button[data-key]'))
@@ -379,7 +378,6 @@ var ballsimPage = (function () {
     ended(status) {
       running = false;
       screenOpen = false;
-      queued.length = 0;
       offerRun(false);
       if (recorder) recorder.stop();
       endedLine.firstChild.textContent =
