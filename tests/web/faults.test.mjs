@@ -2,7 +2,8 @@
 // The page where it could go wrong quietly: opened from disk (or without its program's
 // WebAssembly) it says how to serve it; after a program has ended only what still means
 // something is on offer, and Enter runs it again; Tab moves the focus through the
-// buttons and never reaches the program; the index's pictures lie inside their tiles.
+// buttons and never reaches the program; the index's pictures lie inside their tiles; and
+// the rows of the table of window and page that no other test holds (mute, the keys).
 // Usage: node faults.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -165,4 +166,21 @@ test('the index\'s pictures lie inside their tiles at every width', async () => 
     assert.ok(scrollWidth <= width, `at ${width} px the index is ${scrollWidth} px wide`);
     await context.close();
   }
+});
+
+test('swarm2d: Mute and Alt+M, Keys and Alt+K do as the table of window and page says', async () => {
+  const page = await open('swarm2d', '?paused', 11);
+  await waitForPaused(page, 0);
+  const muted = (yes) => `${yes ? '' : '!'}/ · muted/.test(document.getElementById('status').textContent)`;
+  await page.click('button[data-command="mute"]');
+  await waitFor(page, muted(true), 'muted by its button');
+  await page.keyboard.press('Alt+KeyM');
+  await waitFor(page, muted(false), 'unmuted by Alt+M');
+  assert.ok(await page.isVisible('#keymap'), 'the keys are listed at first');
+  await page.click('button[data-command="help"]');
+  assert.ok(await page.isHidden('#keymap'), 'Keys hides them');
+  await page.keyboard.press('Alt+KeyK');
+  assert.ok(await page.isVisible('#keymap'), 'Alt+K shows them again');
+  assert.deepEqual(page.failures, []);
+  await page.close();
 });
