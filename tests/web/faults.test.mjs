@@ -62,7 +62,7 @@ function pressable(page) {
       .map((b) => [b.dataset.command || b.id || b.textContent, !b.disabled])));
 }
 
-test('swarm2d after its end: the viewer\'s buttons are off, no recording starts, and Enter runs it again', async () => {
+test('swarm2d after its end: the viewer\'s buttons are off, no recording starts; Enter, Restart, Scatter run it again', async () => {
   const page = await open('swarm2d', '?paused', 11);
   await waitForPaused(page, 0);
   const live = await pressable(page);
@@ -101,6 +101,21 @@ test('swarm2d after its end: the viewer\'s buttons are off, no recording starts,
   await waitForFrame(page, 5);
   assert.deepEqual(page.failures, []);
   await page.close();
+
+  // On a phone, End is off after the end and Scatter, which is Enter, runs it again.
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                           isMobile: true, hasTouch: true });
+  const touched = await open('swarm2d', '', 11, null, { context: phone });
+  await waitForFrame(touched, 5);
+  await touched.tap('#touch button[data-key="Escape"]');
+  await ends(touched);
+  const keys = await touched.$$eval('#touch button', (buttons) => buttons.map((b) => [b.textContent, !b.disabled]));
+  assert.deepEqual(keys, [['End', false], ['Scatter', true]]);
+  await touched.tap('#touch button[data-key="Enter"]');
+  await waitFor(touched, `document.getElementById('ended').hidden`, 'the program running again after Scatter');
+  await waitForFrame(touched, 5);
+  assert.deepEqual(touched.failures, []);
+  await phone.close();
 });
 
 // The focused element, as a name: its command, id or tag.
