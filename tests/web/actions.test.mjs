@@ -25,9 +25,8 @@ test('the page script holds the list as it stands', () => {
 
 // A touch screen has no keys: there each action is a button, but for letting the mouse go in
 // a program that never takes it.
-const mousePrograms = new Set(
-  [...readFileSync(path.join(path.dirname(def), '../../data/programs.cmake'), 'utf8').matchAll(/^set\((\w+)_mouse ON\)$/gm)]
-    .map((m) => m[1]));
+const programsCmake = readFileSync(path.join(path.dirname(def), '../../data/programs.cmake'), 'utf8');
+const mousePrograms = new Set([...programsCmake.matchAll(/^set\((\w+)_mouse ON\)$/gm)].map((m) => m[1]));
 
 test('each action of the page has a button, and each button an action', () => {
   assert.deepEqual([...mousePrograms], ['table3d'], 'the programs that read the mouse');

@@ -62,7 +62,7 @@ function pressable(page) {
       .map((b) => [b.dataset.command || b.id || b.textContent, !b.disabled])));
 }
 
-test('swarm2d after its end: the viewer\'s buttons are off, no recording starts; Enter, Restart, Scatter run it again', async () => {
+test('swarm2d ended: the viewer\'s buttons off, no recording; Enter, Restart, Scatter run it again', async () => {
   const page = await open('swarm2d', '?paused', 11);
   await waitForPaused(page, 0);
   const live = await pressable(page);
@@ -124,7 +124,7 @@ const focused = () => {
   return e === document.body ? 'body' : e.dataset.command || e.id || e.tagName.toLowerCase();
 };
 
-test('swarm2d: Tab moves the focus through the buttons; Enter on one presses it; the session holds no Tab', async () => {
+test('swarm2d: Tab moves the focus, Enter presses the focused button, the session holds no Tab', async () => {
   const page = await open('swarm2d', '?paused', 11);
   await waitForPaused(page, 0);
   await stepTo(page, 3);
