@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page's viewer actions against the one list they are made from: every action the
-// list gives the page has a button or a key on every page, every button names an action
-// of the list, and an action the page lacks is marked so in the list.
+// list gives the page has a button on every page (a touch screen has no keys), every
+// button names an action of the list, and an action the page lacks is marked so in the list.
 // Usage: node actions.test.mjs SITE-DIR ACTIONS-DEF
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -23,15 +23,21 @@ test('the page script holds the list as it stands', () => {
   assert.ok(!script.includes('@VIEWER_ACTIONS@'));
 });
 
-test('each action of the page has a button or a key, and each button an action', () => {
+// A touch screen has no keys: there each action is a button, but for letting the mouse go in
+// a program that never takes it.
+const programsCmake = readFileSync(path.join(path.dirname(def), '../../data/programs.cmake'), 'utf8');
+const mousePrograms = new Set([...programsCmake.matchAll(/^set\((\w+)_mouse ON\)$/gm)].map((m) => m[1]));
+
+test('each action of the page has a button, and each button an action', () => {
+  assert.deepEqual([...mousePrograms], ['table3d'], 'the programs that read the mouse');
   const names = new Set(listed.map((a) => a.name));
   for (const program of programs) {
     const html = readFileSync(path.join(site, program + '.html'), 'utf8');
     const buttons = new Set([...html.matchAll(/data-command="(\w+)"/g)].map((m) => m[1]));
     for (const b of buttons) assert.ok(names.has(b), `${program}: button ${b} is no action of the list`);
     for (const a of listed) {
-      if (a.page === 'window') continue;
-      assert.ok(buttons.has(a.name) || a.keys.length > 0, `${program}: ${a.name} has neither a button nor a key`);
+      if (a.page === 'window' || (a.name === 'release_mouse' && !mousePrograms.has(program))) continue;
+      assert.ok(buttons.has(a.name), `${program}: ${a.name} has no button`);
     }
   }
 });

@@ -22,6 +22,7 @@ var ballsimPage = (function () {
   const sessionPicker = document.getElementById('session-file');
   const recordButton = document.getElementById('record');
   const hint = document.getElementById('hint');
+  const disk = document.getElementById('disk');
 
   // The viewer's actions, made at build time from the list the window's keys are checked
   // against. The program's viewer reads an action as its place in the list, from 1.
@@ -54,6 +55,21 @@ var ballsimPage = (function () {
   function runAgain() {
     if (afterEnd) afterEnd(1);
   }
+
+  // Opened from disk, the browser keeps the page from fetching its program's WebAssembly;
+  // served without it (or without its script), the program cannot start either. Either
+  // way the page says how to serve it, until the program's screen has opened once. Before
+  // that, a promise refused is the program's WebAssembly failing to load.
+  let everOpen = false;
+  function cannotLoad(file) {
+    if (everOpen) return;
+    if (location.protocol !== 'file:') disk.firstChild.textContent = `${program} could not load ${file}.`;
+    disk.hidden = false;
+  }
+  if (location.protocol === 'file:') cannotLoad('');
+  window.addEventListener('unhandledrejection', () => cannotLoad(program + '.wasm'));
+  const scriptMissing = (e) => e.target instanceof HTMLScriptElement && cannotLoad(e.target.getAttribute('src'));
+  window.addEventListener('error', scriptMissing, true);
 
   const { save, numbered } = ballsimFiles;
 
@@ -92,6 +108,7 @@ var ballsimPage = (function () {
   // WebM of the canvas as shown; a recording still running when the program ends is saved.
   let recorder = null;
   function toggleRecording() {
+    if (!running && !recorder) return;
     if (recorder) {
       recorder.stop();
       return;
@@ -136,12 +153,13 @@ var ballsimPage = (function () {
   });
 
   // The hint under the picture: up at the start and after each restart, until a key or a
-  // click; a step back keeps it down.
+  // click; a step back keeps it down. After the end, Restart runs the program again.
   const firstHint = document.getElementById('first');
   const hideHint = () => firstHint && (firstHint.hidden = true);
   if (commands.restart) {
     const restart = commands.restart;
     commands.restart = (repeat) => {
+      if (!running) return repeat || runAgain();
       restart(repeat);
       if (firstHint && !repeat) firstHint.hidden = false;
     };
@@ -185,8 +203,13 @@ var ballsimPage = (function () {
   }
 
   // A key pressed, on the keyboard or a touch control: the page's own first; after the
-  // end, Enter runs the program again.
+  // end, Enter runs the program again. Tab is the browser's, which moves the focus through
+  // the page's controls, and on a control the keyboard has reached, Enter and space press
+  // it; no program acts on them there.
   function keyDown(e) {
+    if (e.key === 'Tab') return;
+    const control = e.target instanceof Element && e.target.closest('button, input, a');
+    if (control && (e.key === 'Enter' || e.key === ' ') && !e.ctrlKey && !e.altKey && !e.metaKey) return;
     audioStart();
     hideHint();
     if (!running && e.key === 'Enter' && !e.ctrlKey && !e.altKey && !e.metaKey) {
@@ -215,6 +238,7 @@ var ballsimPage = (function () {
     const release = () => screenOpen && Module._web_key_up(keyId(press.code));
     button.addEventListener('pointerdown', (e) => {
       e.preventDefault();
+      if (button.disabled) return;
       button.setPointerCapture(e.pointerId);
       keyDown(press);
     });
@@ -224,13 +248,25 @@ var ballsimPage = (function () {
   }
 
   for (const button of document.querySelectorAll('button[data-command]')) {
-    button.addEventListener('click', () => {
+    button.addEventListener('click', (e) => {
       commands[button.dataset.command]();
-      button.blur(); // keys go to the program, not to a focused button
+      // Clicked, the keys go on to the program, not to a focused button; pressed from the
+      // keyboard, the focus stays where the keyboard put it.
+      if (e.detail > 0) button.blur();
     });
   }
   document.getElementById('again').addEventListener('click', runAgain);
-  document.getElementById('link').addEventListener('click', () => queued.push(requestLink));
+  document.getElementById('link').addEventListener('click', () => running && queued.push(requestLink));
+
+  // Once the program has ended, only what means something without a run is on offer: its
+  // last picture, the keys, fullscreen, a session opened, a new run (Restart, Run again,
+  // and on a touch screen Scatter, which is Enter). A viewer's key pressed meanwhile waits
+  // for the new run, as a pause to hold it at its first frame.
+  const afterEndToo = new Set(['picture', 'help', 'fullscreen', 'restart']);
+  function offerRun(on) {
+    for (const b of document.querySelectorAll('button[data-command], #link, #touch button[data-key]'))
+      if (!afterEndToo.has(b.dataset.command) && b.dataset.key !== 'Enter') b.disabled = !on;
+  }
   messageSave.addEventListener('click', () => commands.save_session());
   document.getElementById('open').addEventListener('click', () => sessionPicker.click());
   sessionPicker.addEventListener('change', () => {
@@ -282,6 +318,9 @@ var ballsimPage = (function () {
     open(width, height) {
       running = true;
       screenOpen = true;
+      everOpen = true;
+      disk.hidden = true;
+      offerRun(true);
       endedLine.hidden = true;
       document.body.classList.remove('ended');
       canvas.width = width;
@@ -339,6 +378,7 @@ var ballsimPage = (function () {
     ended(status) {
       running = false;
       screenOpen = false;
+      offerRun(false);
       if (recorder) recorder.stop();
       endedLine.firstChild.textContent =
         status === 0 ? program + ' has ended.' : program + ' could not open its screen (status ' + status + ').';

@@ -1,0 +1,201 @@
+// SPDX-License-Identifier: MIT
+// The page where it could go wrong quietly: opened from disk (or without its program's
+// WebAssembly) it says how to serve it; after a program has ended only what still means
+// something is on offer, and Enter runs it again; Tab moves the focus through the
+// buttons and never reaches the program; the index's pictures lie inside their tiles; and
+// the rows of the table of window and page that no other test holds (mute, the keys).
+// Usage: node faults.test.mjs SITE-DIR NATIVE-RECORDER
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
+import path from 'node:path';
+import { pathToFileURL } from 'node:url';
+import {
+  browser, site, open, status, waitFor, waitForFrame, waitForPaused, ends, stepTo, download,
+} from './harness.mjs';
+
+function optionsOf(file) {
+  return readFileSync(file, 'utf8').split('\n').filter((line) => line && !line.startsWith('#'));
+}
+
+const serveIt = /serve this folder, for example with python3 -m http\.server/;
+
+async function disk(page) {
+  await page.waitForSelector('#disk:not([hidden])', { state: 'visible', timeout: 20000 });
+  return (await page.textContent('#disk')).replace(/\s+/g, ' ');
+}
+
+test('opened from disk, or with its WebAssembly missing, the page says to serve the folder', async () => {
+  const context = await browser.newContext();
+  for (const name of ['index', 'duo2d', 'table3d']) {
+    const page = await context.newPage();
+    await page.goto(pathToFileURL(path.join(path.resolve(site), name + '.html')).href);
+    assert.match(await disk(page), serveIt, name);
+    assert.ok(await page.isVisible('#disk'), `${name}: the word is shown`);
+    await page.close();
+  }
+  await context.close();
+
+  // Served, the word stays down, on the index and on a page that runs.
+  for (const name of ['index', 'swarm2d']) {
+    const page = await open(name);
+    if (name !== 'index') await waitForFrame(page, 5);
+    else await page.waitForLoadState('load');
+    assert.ok(await page.isHidden('#disk'), `${name} served: no word on serving`);
+    assert.deepEqual(page.failures, []);
+    await page.close();
+  }
+
+  // Served, but the program's WebAssembly cannot be had: the same word, with what failed.
+  const page = await open('swarm2d', '', null, null, {});
+  await page.route('**/swarm2d.wasm', (route) => route.fulfill({ status: 404, body: 'not here' }));
+  await page.reload();
+  assert.match(await disk(page), /could not load/);
+  assert.match(await disk(page), serveIt);
+  await page.close();
+});
+
+// Whether each of the page's buttons can be pressed, by its command, id or text.
+function pressable(page) {
+  return page.$$eval('#stage button, aside button', (buttons) =>
+    Object.fromEntries(buttons.filter((b) => b.offsetParent !== null)
+      .map((b) => [b.dataset.command || b.id || b.textContent, !b.disabled])));
+}
+
+test('swarm2d ended: the viewer\'s buttons off, no recording; Enter, Restart, Scatter run it again', async () => {
+  const page = await open('swarm2d', '?paused', 11);
+  await waitForPaused(page, 0);
+  const live = await pressable(page);
+  assert.ok(Object.values(live).every(Boolean), 'every button is on while it runs: ' + JSON.stringify(live));
+
+  await page.keyboard.press('Escape');
+  await ends(page);
+  const after = await pressable(page);
+  // What still means something once the run is over: its last picture, the keys, a
+  // fullscreen, a session opened, a new run.
+  const on = Object.keys(after).filter((b) => after[b]).sort();
+  assert.deepEqual(on, ['again', 'fullscreen', 'help', 'open', 'picture', 'restart']);
+  for (const b of ['pause', 'step', 'step_back', 'next_impact', 'recording', 'lab', 'zoom_in', 'zoom_out',
+                   'save_session', 'link', 'mute'])
+    assert.equal(after[b], false, `${b} after the end`);
+
+  // A button that is off does nothing, now or to the next run (the Lab button would show
+  // its readout there); no recording starts.
+  await page.click('button[data-command="lab"]', { force: true });
+  await page.keyboard.press('Control+F7');
+  assert.doesNotMatch(await page.textContent('#status'), /recording/);
+
+  await page.keyboard.press('Enter');
+  await waitFor(page, `document.getElementById('ended').hidden`, 'the program running again');
+  await waitForFrame(page, 30);
+  assert.equal((await status(page)).paused, false, 'the new run is not held');
+  assert.ok(await page.isHidden('#lab'), 'the lab readout stays down');
+  assert.doesNotMatch(await page.textContent('#status'), /recording/);
+  assert.ok(Object.values(await pressable(page)).every(Boolean), 'every button is on again');
+
+  // Restart after the end is a new run too.
+  await page.keyboard.press('Escape');
+  await ends(page);
+  await page.click('button[data-command="restart"]');
+  await waitFor(page, `document.getElementById('ended').hidden`, 'the program running after Restart');
+  await waitForFrame(page, 5);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+
+  // On a phone, End is off after the end and Scatter, which is Enter, runs it again.
+  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                           isMobile: true, hasTouch: true });
+  const touched = await open('swarm2d', '', 11, null, { context: phone });
+  await waitForFrame(touched, 5);
+  await touched.tap('#touch button[data-key="Escape"]');
+  await ends(touched);
+  const keys = await touched.$$eval('#touch button', (buttons) => buttons.map((b) => [b.textContent, !b.disabled]));
+  assert.deepEqual(keys, [['End', false], ['Scatter', true]]);
+  await touched.tap('#touch button[data-key="Enter"]');
+  await waitFor(touched, `document.getElementById('ended').hidden`, 'the program running again after Scatter');
+  await waitForFrame(touched, 5);
+  assert.deepEqual(touched.failures, []);
+  await phone.close();
+});
+
+// The focused element, as a name: its command, id or tag.
+const focused = () => {
+  const e = document.activeElement;
+  return e === document.body ? 'body' : e.dataset.command || e.id || e.tagName.toLowerCase();
+};
+
+test('swarm2d: Tab moves the focus, Enter presses the focused button, the session holds no Tab', async () => {
+  const page = await open('swarm2d', '?paused', 11);
+  await waitForPaused(page, 0);
+  await stepTo(page, 3);
+  const seen = [];
+  for (let i = 0; i < 6; ++i) {
+    await page.keyboard.press('Tab');
+    seen.push(await page.evaluate(focused));
+  }
+  assert.ok(!seen.includes('body'), 'the focus stays on the page\'s controls: ' + seen.join(' '));
+  assert.equal(new Set(seen).size, seen.length, 'each Tab moves on: ' + seen.join(' '));
+  assert.ok(seen.includes('pause'), 'the Pause button is reached: ' + seen.join(' '));
+  await page.keyboard.press('Shift+Tab');
+  assert.equal(await page.evaluate(focused), seen[seen.length - 2], 'Shift+Tab goes back');
+  await stepTo(page, 6);
+
+  // A key the program reads and ignores is in the session; Tab is not.
+  await page.keyboard.press('x');
+  await stepTo(page, 9);
+
+  // On the Pause button, Enter is the button's: the run resumes, and no Enter reaches it.
+  await page.focus('button[data-command="pause"]');
+  await page.keyboard.press('Enter');
+  await waitFor(page, `!document.body.classList.contains('paused')`, 'resumed by Enter on the Pause button');
+  assert.equal(await page.evaluate(focused), 'pause', 'the focus stays where the keyboard put it');
+  await page.keyboard.press('Enter');
+  await waitFor(page, `document.body.classList.contains('paused')`, 'paused by Enter on the Pause button');
+  const held = (await status(page)).frame;
+
+  const file = await download(page, 'save_session');
+  const keys = optionsOf(file).filter((o) => o.startsWith('--key '));
+  assert.deepEqual(keys, ['--key 8:120'], 'the keys that reached the program');
+  assert.ok(optionsOf(file).includes(`--polls ${held}`));
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+test('the index\'s pictures lie inside their tiles at every width', async () => {
+  for (const width of [1366, 1024, 390, 360]) {
+    const context = await browser.newContext({ viewport: { width, height: 800 } });
+    const page = await open('index', '', null, null, { context });
+    await page.waitForLoadState('load');
+    const m = await page.$$eval('a.tile', (tiles) => tiles.map((t) => {
+      const tile = t.getBoundingClientRect();
+      const img = t.querySelector('img').getBoundingClientRect();
+      return { left: img.left - tile.left, right: tile.right - img.right, width: img.width, height: img.height };
+    }));
+    const scrollWidth = await page.evaluate(() => document.scrollingElement.scrollWidth);
+    for (const [i, t] of m.entries()) {
+      const what = `tile ${i + 1} at ${width} px`;
+      assert.ok(t.left >= 0 && t.right >= 0, `${what}: the picture sticks out by ${-Math.min(t.left, t.right)} px`);
+      assert.ok(t.width >= 280, `${what}: the picture is ${t.width} px wide`);
+      assert.ok(Math.abs(t.width * 3 - t.height * 4) < 2, `${what}: the picture is ${t.width}x${t.height}, not 4:3`);
+    }
+    assert.ok(scrollWidth <= width, `at ${width} px the index is ${scrollWidth} px wide`);
+    await context.close();
+  }
+});
+
+test('swarm2d: Mute and Alt+M, Keys and Alt+K do as the table of window and page says', async () => {
+  const page = await open('swarm2d', '?paused', 11);
+  await waitForPaused(page, 0);
+  const muted = (yes) => `${yes ? '' : '!'}/ · muted/.test(document.getElementById('status').textContent)`;
+  await page.click('button[data-command="mute"]');
+  await waitFor(page, muted(true), 'muted by its button');
+  await page.keyboard.press('Alt+KeyM');
+  await waitFor(page, muted(false), 'unmuted by Alt+M');
+  assert.ok(await page.isVisible('#keymap'), 'the keys are listed at first');
+  await page.click('button[data-command="help"]');
+  assert.ok(await page.isHidden('#keymap'), 'Keys hides them');
+  await page.keyboard.press('Alt+KeyK');
+  assert.ok(await page.isVisible('#keymap'), 'Alt+K shows them again');
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
