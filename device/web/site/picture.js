@@ -23,16 +23,18 @@ var ballsimPicture = (function () {
   function fit() {
     const ratio = window.devicePixelRatio || 1;
     const full = document.fullscreenElement === stage;
+    const framed = document.documentElement.classList.contains('embed'); // all of its frame, less the bar
     const sideways = coarse.matches && window.innerWidth > window.innerHeight;
     // The program's keys, where they are shown: under the picture, or beside it sideways.
     const keysAcross = sideways ? touchBar.offsetWidth + 16 : 0;
     const keysDown = sideways ? 0 : touchBar.offsetHeight;
     const roomWidth = (full ? window.innerWidth : stage.clientWidth) - keysAcross;
     const roomHeight = full || sideways ? window.innerHeight - keysDown
-                                        : window.innerHeight - stage.getBoundingClientRect().top - keysDown - 48;
+                     : framed ? window.innerHeight - keysDown - 16
+                     : window.innerHeight - stage.getBoundingClientRect().top - keysDown - 48;
     const fits = Math.min((roomWidth * ratio) / canvas.width, (roomHeight * ratio) / shownHeight);
     const factor = Math.floor(fits);
-    const whole = !full && !sideways && (factor >= 2 || (factor === 1 && ratio < 2));
+    const whole = !full && !sideways && !framed && (factor >= 2 || (factor === 1 && ratio < 2));
     const scale = whole ? factor / ratio : fits / ratio;
     view.style.width = canvas.width * scale + 'px';
     view.style.height = shownHeight * scale + 'px';
