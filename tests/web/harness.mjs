@@ -14,7 +14,7 @@ import { chromium } from 'playwright-core';
 
 export const [site, nativeRecorder] = process.argv.slice(2);
 // Debian's browser binary itself, not the wrapper script on PATH; another with BALLSIM_CHROMIUM.
-const chromiumPath = process.env.BALLSIM_CHROMIUM || '/usr/lib/chromium/chromium';
+export const chromiumPath = process.env.BALLSIM_CHROMIUM || '/usr/lib/chromium/chromium';
 export const work = mkdtempSync(path.join(tmpdir(), 'ballsim-browser-'));
 export const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
 
