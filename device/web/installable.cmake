@@ -82,4 +82,12 @@ add_custom_target(site_worker ALL
   COMMAND ${CMAKE_COMMAND} -DSITE=${site} -DTEMPLATE=${CMAKE_CURRENT_SOURCE_DIR}/site/sw.js.in
           -P ${CMAKE_CURRENT_SOURCE_DIR}/precache.cmake
   COMMENT "The service worker's list of the site's files" VERBATIM)
-add_dependencies(site_worker site site_icons ${BALLSIM_PROGRAMS})
+add_dependencies(site_worker ${BALLSIM_PROGRAMS})
+# After every other target of this folder, whatever it adds to the site: they are known
+# once the folder has been read to its end.
+function(ballsim_worker_after_all)
+  get_property(targets DIRECTORY PROPERTY BUILDSYSTEM_TARGETS)
+  list(REMOVE_ITEM targets site_worker)
+  add_dependencies(site_worker ${targets})
+endfunction()
+cmake_language(DEFER CALL ballsim_worker_after_all)
