@@ -2,9 +2,11 @@
 // The graphics half of the device services: state, pages, clipped drawing.
 #include "core/canvas.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "core/device.h"
 #include "core/platform.h"
@@ -20,6 +22,7 @@ struct state {
     int visual = 0;
     bool stale = false; // the visual page changed since it was last shown
     uint8_t pages[canvas::max_pages][canvas::max_width * canvas::max_height];
+    uint8_t drawn[canvas::max_pages][canvas::max_height];
 };
 
 state g;
@@ -43,6 +46,7 @@ void blank(const canvas::mode &mode)
     g.active = g.visual = 0;
     g.stale = false;
     std::memset(g.pages, 0, sizeof g.pages);
+    std::memset(g.drawn, 1, sizeof g.drawn);
 }
 
 // The first drawing call on a screen that never opened ends the program, as the
@@ -59,10 +63,18 @@ void require_open()
 
 uint8_t *active_pixels() { return g.pages[g.active]; }
 
-void touched_active()
+// The active page drawn on from row top to row bottom, either order, rows off the page
+// left out.
+void touched_active(int64_t top, int64_t bottom)
 {
     if (g.active == g.visual)
         g.stale = true;
+    if (top > bottom)
+        std::swap(top, bottom);
+    top = std::max<int64_t>(top, 0);
+    bottom = std::min<int64_t>(bottom, g.mode.height - 1);
+    if (top <= bottom)
+        std::memset(g.drawn[g.active] + top, 1, static_cast<size_t>(bottom - top + 1));
 }
 
 void plot(uint8_t *pixels, int width, int height, int64_t x, int64_t y, uint8_t color)
@@ -163,6 +175,8 @@ bool is_open() { return g.open; }
 const mode &current() { return g.mode; }
 int visual_page() { return g.visual; }
 const uint8_t *page(int index) { return g.pages[index]; }
+const uint8_t *drawn_rows(int index) { return g.drawn[index]; }
+void forget_drawn(int index) { std::memset(g.drawn[index], 0, sizeof g.drawn[index]); }
 
 void reset() { blank(mode_for(0, 0)); }
 
@@ -265,7 +279,8 @@ void circle(int16_t x, int16_t y, int16_t radius)
     trace::emit("circle", {x, y, radius});
     canvas::draw_circle(active_pixels(), g.mode.width, g.mode.height, g.mode.aspect, x, y, radius,
                         static_cast<uint8_t>(g.color));
-    touched_active();
+    int64_t ry = radius < 0 ? -1 : vertical_radius(radius, g.mode.aspect);
+    touched_active(int64_t{y} - ry - 1, int64_t{y} + ry + 1);
 }
 
 void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
@@ -273,7 +288,7 @@ void line(int16_t x1, int16_t y1, int16_t x2, int16_t y2)
     require_open();
     trace::emit("line", {x1, y1, x2, y2});
     canvas::draw_line(active_pixels(), g.mode.width, g.mode.height, x1, y1, x2, y2, static_cast<uint8_t>(g.color));
-    touched_active();
+    touched_active(y1, y2);
 }
 
 void cleardevice()
@@ -281,7 +296,7 @@ void cleardevice()
     require_open();
     trace::emit("cleardevice");
     std::memset(active_pixels(), 0, sizeof g.pages[0]);
-    touched_active();
+    touched_active(0, g.mode.height - 1);
 }
 
 void setactivepage(int16_t page)

@@ -27,6 +27,11 @@ const mode &current();
 int visual_page();
 const uint8_t *page(int index); // width x height colour indices, row by row
 
+// The rows of a page drawn on since forget_drawn for it, nonzero where drawn: a backend
+// that keeps the picture it put up last looks for changes in these rows alone.
+const uint8_t *drawn_rows(int index);
+void forget_drawn(int index);
+
 // Shows the visual page through the backend if it changed since last shown;
 // called by the keyboard calls, the pause and the visual page switch.
 void refresh();

@@ -3,6 +3,7 @@
 // modes, for figures well inside, at the edges and just over them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "core/canvas.h"
+#include "core/device.h"
 #include "core/screen_int.h"
+#include "tests/traced.h"
 
 namespace {
 
@@ -239,6 +242,53 @@ TEST(Drawing, LinesEqualTheClippedLoop)
             canvas::draw_line_clipped(clipped.px.data(), clipped.w, clipped.h, 3, 2, x, y, 2);
             ASSERT_EQ(fast.px, clipped.px) << "line 3 2 " << x << " " << y;
         }
+}
+
+// The window looks for changes only in the rows a page was drawn on since it last showed
+// it: every row that a call changes must be among them, in both modes and on both pages,
+// for figures inside the page, across its edges and far off it.
+TEST(Drawing, EveryRowChangedIsADrawnRow)
+{
+    struct figure {
+        bool circle;
+        int16_t a, b, c, d;
+    };
+    static const figure figures[] = {
+        {true, 320, 175, 100, 0}, {true, 5, 5, 40, 0},     {true, 320, -30, 60, 0}, {true, 100, 340, 30000, 0},
+        {true, 50, 460, 30, 0},   {true, 320, 100, 0, 0},  {false, 0, 0, 639, 349}, {false, 10, 300, 600, 5},
+        {false, -50, 20, 700, 30}, {false, 200, 479, 200, 479}, {false, 3, -100, 5, 900},
+    };
+    for (int16_t driver : {0, 9}) {
+        traced([&] {
+            int16_t d = driver, mode = 1;
+            dev::initgraph(&d, &mode, "../bgi");
+            const canvas::mode m = canvas::current();
+            for (int page = 0; page < m.pages; ++page) {
+                dev::setactivepage(static_cast<int16_t>(page));
+                dev::setcolor(static_cast<int16_t>(9 + page));
+                for (const figure &f : figures) {
+                    std::vector<uint8_t> before(canvas::page(page), canvas::page(page) + m.width * m.height);
+                    canvas::forget_drawn(page);
+                    if (f.circle)
+                        dev::circle(f.a, f.b, f.c);
+                    else
+                        dev::line(f.a, f.b, f.c, f.d);
+                    for (int y = 0; y < m.height; ++y) {
+                        const uint8_t *row = canvas::page(page) + y * m.width;
+                        bool changed = !std::equal(row, row + m.width, before.data() + y * m.width);
+                        ASSERT_TRUE(!changed || canvas::drawn_rows(page)[y])
+                            << "mode of " << m.height << " rows, page " << page << ", row " << y << ", figure "
+                            << f.a << " " << f.b << " " << f.c << " " << f.d;
+                    }
+                    dev::setcolor(static_cast<int16_t>(m.pages == 2 ? 14 - page : 12)); // the next one changes pixels again
+                }
+                canvas::forget_drawn(page);
+                dev::cleardevice();
+                EXPECT_TRUE(std::all_of(canvas::drawn_rows(page), canvas::drawn_rows(page) + m.height,
+                                        [](uint8_t r) { return r != 0; }));
+            }
+        });
+    }
 }
 
 } // namespace

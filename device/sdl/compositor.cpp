@@ -27,6 +27,7 @@ struct state {
     bool have_page = false;  // nothing is drawn before the program's first page
     bool whole_next = false; // the output missed a picture: the next one draws everything
     uint8_t shown[canvas::max_width * canvas::max_height]; // the page last taken
+    const uint8_t *taken = nullptr;                        // from there
     // Of each row, the first and last column changed since it was last drawn; lo > hi: none.
     int lo[canvas::max_height], hi[canvas::max_height];
     view::zoomed view{};
@@ -192,11 +193,16 @@ void set_largest(int w, int h)
 
 bool fits(int w, int h) { return w > 0 && h > 0 && w <= g.largest_w && h <= g.largest_h; }
 
-void show_page(const uint8_t *pixels)
+void show_page(const uint8_t *pixels, const uint8_t *rows)
 {
     if (!g.window)
         return;
+    if (!g.have_page || pixels != g.taken)
+        rows = nullptr;
+    g.taken = pixels;
     for (int r = 0; r < g.height; ++r) {
+        if (rows && !rows[r])
+            continue;
         const uint8_t *in = pixels + r * g.width;
         uint8_t *kept = g.shown + r * g.width;
         int a = 0, b = 0;

@@ -25,7 +25,9 @@ void set_largest(int w, int h);
 
 // Takes a new visual page and puts on the display the rows of it that differ from the page
 // shown before; a page that changed nothing draws nothing. The first page draws everything.
-void show_page(const uint8_t *pixels);
+// Where the page is the one taken before, rows, if given, names those drawn on since (nonzero)
+// and the others are not looked at.
+void show_page(const uint8_t *pixels, const uint8_t *rows = nullptr);
 // Composes the whole output again as the window now is: after an expose or a resize.
 void redraw();
 // The page as last taken, null before the first.

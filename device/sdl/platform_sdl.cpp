@@ -151,7 +151,9 @@ void show_fresh()
     if (!g.fresh || !g.page)
         return;
     g.fresh = false;
-    compositor::show_page(g.page);
+    int index = g.page == canvas::page(1) ? 1 : 0;
+    compositor::show_page(g.page, canvas::drawn_rows(index));
+    canvas::forget_drawn(index);
     viewer_desk::shown(g.page);
 }
 
