@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page around one program: the viewer's buttons and keys, the program's keys, the
-// status line, the screen as PNG and WebM, sessions saved and opened, links, and the
-// speaker. The picture's size and zoom are picture.js's, the lab readout lab.js's, the
-// downloads and the links' encoding files.js's.
+// status line, the screen as a PNG and a GIF recording, sessions saved and opened, links,
+// and the speaker. The picture's size and zoom are picture.js's, the lab readout lab.js's,
+// the files' encoding pictures.js's, the downloads and the links' encoding files.js's.
 // The program itself talks to this page only through ballsimPage, from its backend.
 'use strict';
 
@@ -35,7 +35,6 @@ var ballsimPage = (function () {
 
   let context = null;
   let image = null;
-  let frame = 0;
   let running = true;
   let screenOpen = false; // the program's keys and pointer go to it
   let pointerHidden = false;
@@ -101,29 +100,54 @@ var ballsimPage = (function () {
     }
   }
 
+  // The picture on view as the program's colour indices, and its 16 colours: a PNG of it, and
+  // a GIF recording of what goes on view while the run goes on (pictures.js).
+  function onView() {
+    const at = Module._web_shown();
+    return Module.HEAPU8.subarray(at, at + canvas.width * canvas.height);
+  }
+  const colours = () => Module.HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 16);
   function screenshot() {
-    canvas.toBlob((blob) => save(blob, program + '-' + String(frame).padStart(4, '0') + '.png'), 'image/png');
+    if (!context) return;
+    ballsimPictures.png(onView(), canvas.width, canvas.height, colours()).then((blob) => save(blob, numbered('png')));
   }
 
-  // WebM of the canvas as shown; a recording still running when the program ends is saved.
+  // A recording still running when the program ends is saved; one running at a reload or
+  // when the tab closes makes the browser ask first. After the end there is nothing to record.
   let recorder = null;
+  let recordingStarts = false;
+  let paused = false;
+  const seconds = () => performance.now() / 1000;
+  const askFirst = (e) => {
+    e.preventDefault();
+    e.returnValue = '';
+  };
+  function stopRecording() {
+    const bytes = recorder.stop(onView(), canvas.width, canvas.height, seconds());
+    recorder = null;
+    window.removeEventListener('beforeunload', askFirst);
+    save(new Blob([bytes], { type: 'image/gif' }), numbered('gif'));
+    recordButton.textContent = 'Record';
+  }
   function toggleRecording() {
     if (!running && !recorder) return;
     if (recorder) {
-      recorder.stop();
+      stopRecording();
       return;
     }
-    if (typeof MediaRecorder === 'undefined') return;
-    const chunks = [];
-    recorder = new MediaRecorder(canvas.captureStream(60), { mimeType: 'video/webm' });
-    recorder.ondataavailable = (e) => chunks.push(e.data);
-    recorder.onstop = () => {
-      save(new Blob(chunks, { type: 'video/webm' }), program + '.webm');
-      recorder = null;
-      recordButton.textContent = 'Record WebM';
-    };
-    recorder.start(1000);
-    recordButton.textContent = 'Stop recording';
+    if (recordingStarts) return;
+    recordingStarts = true;
+    ballsimPictures.recording(colours()).then((started) => {
+      recordingStarts = false;
+      if (!running) return;
+      recorder = started;
+      recorder.hold(paused, seconds());
+      window.addEventListener('beforeunload', askFirst);
+      recordButton.textContent = 'Stop recording';
+    }, () => {
+      recordingStarts = false;
+      message('cannot record: the GIF encoder did not load');
+    });
   }
 
   function toggleFullscreen() {
@@ -334,6 +358,7 @@ var ballsimPage = (function () {
     show(rgba) {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
+      if (recorder) recorder.shown(onView(), canvas.width, canvas.height, seconds());
     },
     lab: ballsimLab.draw,
     labHidden: ballsimLab.hide,
@@ -342,16 +367,17 @@ var ballsimPage = (function () {
     },
     // The status line, as often as the viewer sets the window's title: at most four
     // times a second while the frame count alone moves.
-    status(shown, paused, speed, zoomed, muted, note) {
-      frame = shown;
+    status(shown, held, speed, zoomed, muted, note) {
+      paused = held;
+      if (recorder) recorder.hold(held, seconds());
       ballsimPicture.zoomed(zoomed);
-      let text = 'frame ' + shown + ' · ' + speed + (paused ? ' · paused' : '');
+      let text = 'frame ' + shown + ' · ' + speed + (held ? ' · paused' : '');
       if (zoomed > 1) text += ' · zoom ' + zoomed + 'x';
       if (muted) text += ' · muted';
       if (recorder) text += ' · recording';
       if (note) text += ' · ' + note;
       statusLine.textContent = text;
-      document.body.classList.toggle('paused', paused);
+      document.body.classList.toggle('paused', held);
     },
     save(bytes, ext) {
       save(new Blob([bytes], { type: 'application/octet-stream' }), numbered(ext));
@@ -379,7 +405,7 @@ var ballsimPage = (function () {
       running = false;
       screenOpen = false;
       offerRun(false);
-      if (recorder) recorder.stop();
+      if (recorder) stopRecording();
       endedLine.firstChild.textContent =
         status === 0 ? program + ' has ended.' : program + ' could not open its screen (status ' + status + ').';
       endedLine.hidden = false;
