@@ -154,7 +154,7 @@ test('a recording gives each image the window\'s time: rounded ends, short image
     const made = await page.evaluate(async (steps) => {
       const [width, height] = [8, 4];
       const colours = Module.HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 16);
-      const gif = await ballsimPictures.recording(colours);
+      const gif = await ballsimPictures.gifRecording(colours);
       let images = 0;
       let bytes = null;
       for (const [step, seconds] of steps) {

@@ -2,7 +2,7 @@
 // The page around one program: the viewer's buttons and keys, the program's keys, the
 // status line, the screen as a PNG and a GIF recording, sessions saved and opened, links,
 // and the speaker. The picture's size and zoom are picture.js's, the lab readout lab.js's,
-// the files' encoding pictures.js's, the downloads and the links' encoding files.js's.
+// the PNG and the GIF pictures.js's, the downloads and the links' encoding files.js's.
 // The program itself talks to this page only through ballsimPage, from its backend.
 'use strict';
 
@@ -20,7 +20,6 @@ var ballsimPage = (function () {
   const endedLine = document.getElementById('ended');
   const messageLine = document.getElementById('message');
   const sessionPicker = document.getElementById('session-file');
-  const recordButton = document.getElementById('record');
   const hint = document.getElementById('hint');
   const disk = document.getElementById('disk');
 
@@ -100,56 +99,6 @@ var ballsimPage = (function () {
     }
   }
 
-  // The picture on view as the program's colour indices, and its 16 colours: a PNG of it, and
-  // a GIF recording of what goes on view while the run goes on (pictures.js).
-  function onView() {
-    const at = Module._web_shown();
-    return Module.HEAPU8.subarray(at, at + canvas.width * canvas.height);
-  }
-  const colours = () => Module.HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 16);
-  function screenshot() {
-    if (!context) return;
-    ballsimPictures.png(onView(), canvas.width, canvas.height, colours()).then((blob) => save(blob, numbered('png')));
-  }
-
-  // A recording still running when the program ends is saved; one running at a reload or
-  // when the tab closes makes the browser ask first. After the end there is nothing to record.
-  let recorder = null;
-  let recordingStarts = false;
-  let paused = false;
-  const seconds = () => performance.now() / 1000;
-  const askFirst = (e) => {
-    e.preventDefault();
-    e.returnValue = '';
-  };
-  function stopRecording() {
-    const bytes = recorder.stop(onView(), canvas.width, canvas.height, seconds());
-    recorder = null;
-    window.removeEventListener('beforeunload', askFirst);
-    save(new Blob([bytes], { type: 'image/gif' }), numbered('gif'));
-    recordButton.textContent = 'Record';
-  }
-  function toggleRecording() {
-    if (!running && !recorder) return;
-    if (recorder) {
-      stopRecording();
-      return;
-    }
-    if (recordingStarts) return;
-    recordingStarts = true;
-    ballsimPictures.recording(colours()).then((started) => {
-      recordingStarts = false;
-      if (!running) return;
-      recorder = started;
-      recorder.hold(paused, seconds());
-      window.addEventListener('beforeunload', askFirst);
-      recordButton.textContent = 'Stop recording';
-    }, () => {
-      recordingStarts = false;
-      message('cannot record: the GIF encoder did not load');
-    });
-  }
-
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(() => {});
@@ -162,8 +111,8 @@ var ballsimPage = (function () {
 
   // What the page's script does itself; the others go to the program's viewer.
   const scripted = {
-    picture: screenshot,
-    recording: toggleRecording,
+    picture: ballsimPictures.screenshot,
+    recording: () => ballsimPictures.toggleRecording(() => running, message),
     help: toggleKeyMap,
     fullscreen: toggleFullscreen,
   };
@@ -358,7 +307,7 @@ var ballsimPage = (function () {
     show(rgba) {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
-      if (recorder) recorder.shown(onView(), canvas.width, canvas.height, seconds());
+      ballsimPictures.shown();
     },
     lab: ballsimLab.draw,
     labHidden: ballsimLab.hide,
@@ -368,13 +317,12 @@ var ballsimPage = (function () {
     // The status line, as often as the viewer sets the window's title: at most four
     // times a second while the frame count alone moves.
     status(shown, held, speed, zoomed, muted, note) {
-      paused = held;
-      if (recorder) recorder.hold(held, seconds());
+      ballsimPictures.held(held);
       ballsimPicture.zoomed(zoomed);
       let text = 'frame ' + shown + ' · ' + speed + (held ? ' · paused' : '');
       if (zoomed > 1) text += ' · zoom ' + zoomed + 'x';
       if (muted) text += ' · muted';
-      if (recorder) text += ' · recording';
+      if (ballsimPictures.recording()) text += ' · recording';
       if (note) text += ' · ' + note;
       statusLine.textContent = text;
       document.body.classList.toggle('paused', held);
@@ -405,7 +353,7 @@ var ballsimPage = (function () {
       running = false;
       screenOpen = false;
       offerRun(false);
-      if (recorder) stopRecording();
+      ballsimPictures.stopRecording();
       endedLine.firstChild.textContent =
         status === 0 ? program + ' has ended.' : program + ' could not open its screen (status ' + status + ').';
       endedLine.hidden = false;

@@ -46,7 +46,8 @@ var ballsimPictures = (function () {
     view.setUint32(0, width);
     view.setUint32(4, height);
     header.set([4, 3, 0, 0, 0], 8); // 4 bits a pixel, indexed; deflate, the standard filters, not interlaced
-    const packed = await new Response(new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'))).arrayBuffer();
+    const deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
+    const packed = await new Response(deflated).arrayBuffer();
     const signature = Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     return new Blob([signature, chunk('IHDR', header), chunk('PLTE', rgbBytes(palette)),
                      chunk('IDAT', new Uint8Array(packed)), chunk('IEND', new Uint8Array(0))], { type: 'image/png' });
@@ -68,7 +69,7 @@ var ballsimPictures = (function () {
   // least). Nothing while paused, and the time spent paused counts for no image. Times are
   // in seconds of any steady clock. A recording that showed nothing holds the picture given
   // at its stop as its one image.
-  async function recording(palette) {
+  async function gifRecording(palette) {
     const { GIFEncoder } = await loadEncoder();
     const gif = GIFEncoder();
     const colours = [...palette].map((c) => [c >> 16, (c >> 8) & 0xff, c & 0xff]);
@@ -82,8 +83,9 @@ var ballsimPictures = (function () {
 
     // The colours are the file's own, given with the first image; its delay is in ms.
     function add(image, hundredths) {
+      const first = images === 0;
       gif.writeFrame(image.indices, image.width, image.height,
-                     { palette: images === 0 ? colours : null, colorDepth: 4, delay: Math.min(hundredths, longest) * 10 });
+                     { palette: first ? colours : null, colorDepth: 4, delay: Math.min(hundredths, longest) * 10 });
       ++images;
     }
 
@@ -123,5 +125,71 @@ var ballsimPictures = (function () {
     };
   }
 
-  return { png, recording };
+  // The page's PNG and recording, of the picture on view as the program's colour indices.
+  const canvas = document.getElementById('screen');
+  const recordButton = document.getElementById('record');
+  function onView() {
+    const at = Module._web_shown();
+    return Module.HEAPU8.subarray(at, at + canvas.width * canvas.height);
+  }
+  const colours = () => Module.HEAPU32.subarray(Module._web_palette() >> 2, (Module._web_palette() >> 2) + 16);
+  const seconds = () => performance.now() / 1000;
+
+  // A recording still running when the program ends is saved; one running at a reload or
+  // when the tab closes makes the browser ask first. After the end there is nothing to record.
+  let recorder = null;
+  let starting = false;
+  let paused = false;
+  const askFirst = (e) => {
+    e.preventDefault();
+    e.returnValue = '';
+  };
+  function stopRecording() {
+    if (!recorder) return;
+    const bytes = recorder.stop(onView(), canvas.width, canvas.height, seconds());
+    recorder = null;
+    window.removeEventListener('beforeunload', askFirst);
+    ballsimFiles.save(new Blob([bytes], { type: 'image/gif' }), ballsimFiles.numbered('gif'));
+    recordButton.textContent = 'Record';
+  }
+
+  return {
+    png,
+    gifRecording,
+    screenshot() {
+      if (!Module._web_shown) return;
+      const { save, numbered } = ballsimFiles;
+      png(onView(), canvas.width, canvas.height, colours()).then((blob) => save(blob, numbered('png')));
+    },
+    // Started while the program runs (running() tells); message is the page's one line.
+    toggleRecording(running, message) {
+      if (recorder) {
+        stopRecording();
+        return;
+      }
+      if (!running() || starting) return;
+      starting = true;
+      gifRecording(colours()).then((started) => {
+        starting = false;
+        if (!running()) return;
+        recorder = started;
+        recorder.hold(paused, seconds());
+        window.addEventListener('beforeunload', askFirst);
+        recordButton.textContent = 'Stop recording';
+      }, () => {
+        starting = false;
+        message('cannot record: the GIF encoder did not load');
+      });
+    },
+    recording: () => recorder !== null,
+    stopRecording,
+    // A new picture went on view; the run was paused or went on (as the status line says).
+    shown() {
+      if (recorder) recorder.shown(onView(), canvas.width, canvas.height, seconds());
+    },
+    held(now) {
+      paused = now;
+      if (recorder) recorder.hold(now, seconds());
+    },
+  };
 })();
