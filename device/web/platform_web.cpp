@@ -44,6 +44,7 @@ struct screen {
     int64_t status_frame = -1;       // the frame the status line names
     bool lab_shown = false;          // the lab readout is on the page
     uint32_t rgba[canvas::max_width * canvas::max_height];
+    uint8_t shown[canvas::max_width * canvas::max_height]; // rgba's colour indices
 };
 
 screen g;
@@ -57,8 +58,10 @@ uint32_t rgba_of(uint32_t rgb) // bytes R, G, B, A in memory order
 void show(int64_t frame)
 {
     if (g.stale && g.pixels) {
-        for (int i = 0; i < g.width * g.height; ++i)
-            g.rgba[i] = rgba_of(canvas::palette[g.pixels[i] & 15]);
+        for (int i = 0; i < g.width * g.height; ++i) {
+            g.shown[i] = g.pixels[i] & 15;
+            g.rgba[i] = rgba_of(canvas::palette[g.shown[i]]);
+        }
         page_show(g.rgba, g.width, g.height);
         g.stale = false;
     }
@@ -145,6 +148,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_zoom_view(double x, double y)
     view::zoomed z = view::zoom_view(viewer::zoom(), g.width, g.height, x, y);
     return z.left | z.top << 16;
 }
+
+// The picture on the canvas as colour indices, row by row, for the page's PNG and GIF, and
+// the 16 colours as 0xRRGGBB.
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t *web_shown() { return g.shown; }
+extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t *web_palette() { return canvas::palette; }
 
 namespace web_backend {
 

@@ -100,6 +100,8 @@ test('table3d on a phone: a drag turns the table, Shoot fires, and the session i
   await stepTo(page, 90);
   const file = await download(page, 'save_session');
   const options = optionsOf(file);
+  // The window's tests play this very session (sessions.sh): the page's run, there too.
+  assert.deepEqual(options, optionsOf(new URL('../window/page-table3d.session', import.meta.url)));
   const spaces = options.filter((o) => /^--key \d+:32$/.test(o)).length;
   const motion = options.filter((o) => o.startsWith('--mouse ')).length;
   assert.ok(spaces >= 10, `${spaces} spaces in the session: ${options.join(' ')}`);

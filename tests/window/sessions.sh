@@ -6,7 +6,8 @@
 # same picture, with the live keys ignored until then and taken after, and a session saved
 # later holds both parts. A step back and a step on come back to the same picture, several
 # steps back at once land where they add up to, and at frame 0 a step back does nothing.
-# Ctrl+R in duo2d after its impact shows the start again, and the impact comes again.
+# A session the page saved plays in the window to the recorder's picture. Ctrl+R in duo2d
+# after its impact shows the start again, and the impact comes again.
 # --session FILE is written when the window is closed; Ctrl+F6 never writes over a file.
 # Usage: sessions.sh BIN_DIR
 set -u
@@ -164,6 +165,17 @@ xdotool key ctrl+i
 paused_at 415
 snap impact-again "$work/duo2d.session"
 [ "$(red impact-again)" != 0 ] || fail "after Ctrl+R duo2d at frame $n shows no impact"
+xdotool key Pause Escape
+wait_end
+
+# --- A session the page saved on a phone (tests/web/touch.test.mjs makes this very file:
+# a drag on table3d's picture, then Shoot held) plays to its end in the window, where
+# Ctrl+F5 is the recorder's picture of it.
+program=table3d
+page_made=$(cd "$(dirname "$0")" && pwd)/page-table3d.session
+start table3d "$bin/table3d" "@$page_made"
+paused_at 90
+snap page-made "$page_made"
 xdotool key Pause Escape
 wait_end
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The page around one program: the viewer's buttons and keys, the program's keys, the
-// status line, the screen as PNG and WebM, sessions saved and opened, links, and the
-// speaker. The picture's size and zoom are picture.js's, the lab readout lab.js's, the
-// downloads and the links' encoding files.js's.
+// status line, the screen as a PNG and a GIF recording, sessions saved and opened, links,
+// and the speaker. The picture's size and zoom are picture.js's, the lab readout lab.js's,
+// the PNG and the GIF pictures.js's, the downloads and the links' encoding files.js's.
 // The program itself talks to this page only through ballsimPage, from its backend.
 'use strict';
 
@@ -20,7 +20,6 @@ var ballsimPage = (function () {
   const endedLine = document.getElementById('ended');
   const messageLine = document.getElementById('message');
   const sessionPicker = document.getElementById('session-file');
-  const recordButton = document.getElementById('record');
   const hint = document.getElementById('hint');
   const disk = document.getElementById('disk');
 
@@ -35,7 +34,6 @@ var ballsimPage = (function () {
 
   let context = null;
   let image = null;
-  let frame = 0;
   let running = true;
   let screenOpen = false; // the program's keys and pointer go to it
   let pointerHidden = false;
@@ -101,31 +99,6 @@ var ballsimPage = (function () {
     }
   }
 
-  function screenshot() {
-    canvas.toBlob((blob) => save(blob, program + '-' + String(frame).padStart(4, '0') + '.png'), 'image/png');
-  }
-
-  // WebM of the canvas as shown; a recording still running when the program ends is saved.
-  let recorder = null;
-  function toggleRecording() {
-    if (!running && !recorder) return;
-    if (recorder) {
-      recorder.stop();
-      return;
-    }
-    if (typeof MediaRecorder === 'undefined') return;
-    const chunks = [];
-    recorder = new MediaRecorder(canvas.captureStream(60), { mimeType: 'video/webm' });
-    recorder.ondataavailable = (e) => chunks.push(e.data);
-    recorder.onstop = () => {
-      save(new Blob(chunks, { type: 'video/webm' }), program + '.webm');
-      recorder = null;
-      recordButton.textContent = 'Record WebM';
-    };
-    recorder.start(1000);
-    recordButton.textContent = 'Stop recording';
-  }
-
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else stage.requestFullscreen().catch(() => {});
@@ -138,8 +111,8 @@ var ballsimPage = (function () {
 
   // What the page's script does itself; the others go to the program's viewer.
   const scripted = {
-    picture: screenshot,
-    recording: toggleRecording,
+    picture: ballsimPictures.screenshot,
+    recording: () => ballsimPictures.toggleRecording(() => running, message),
     help: toggleKeyMap,
     fullscreen: toggleFullscreen,
   };
@@ -334,6 +307,7 @@ var ballsimPage = (function () {
     show(rgba) {
       image.data.set(rgba);
       context.putImageData(image, 0, 0);
+      ballsimPictures.shown();
     },
     lab: ballsimLab.draw,
     labHidden: ballsimLab.hide,
@@ -342,16 +316,16 @@ var ballsimPage = (function () {
     },
     // The status line, as often as the viewer sets the window's title: at most four
     // times a second while the frame count alone moves.
-    status(shown, paused, speed, zoomed, muted, note) {
-      frame = shown;
+    status(shown, held, speed, zoomed, muted, note) {
+      ballsimPictures.held(held);
       ballsimPicture.zoomed(zoomed);
-      let text = 'frame ' + shown + ' · ' + speed + (paused ? ' · paused' : '');
+      let text = 'frame ' + shown + ' · ' + speed + (held ? ' · paused' : '');
       if (zoomed > 1) text += ' · zoom ' + zoomed + 'x';
       if (muted) text += ' · muted';
-      if (recorder) text += ' · recording';
+      if (ballsimPictures.recording()) text += ' · recording';
       if (note) text += ' · ' + note;
       statusLine.textContent = text;
-      document.body.classList.toggle('paused', paused);
+      document.body.classList.toggle('paused', held);
     },
     save(bytes, ext) {
       save(new Blob([bytes], { type: 'application/octet-stream' }), numbered(ext));
@@ -379,7 +353,7 @@ var ballsimPage = (function () {
       running = false;
       screenOpen = false;
       offerRun(false);
-      if (recorder) recorder.stop();
+      ballsimPictures.stopRecording();
       endedLine.firstChild.textContent =
         status === 0 ? program + ' has ended.' : program + ' could not open its screen (status ' + status + ').';
       endedLine.hidden = false;
