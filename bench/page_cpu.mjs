@@ -30,7 +30,8 @@ function processes() {
       const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       // Chromium's children write their arguments over argv as one string: split at spaces too.
       const cmdline = readFileSync(`/proc/${name}/cmdline`, 'utf8').split(/[\0 ]/);
-      all.push({ pid: Number(name), parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]), cmdline });
+      const ticks = Number(fields[11]) + Number(fields[12]);
+      all.push({ pid: Number(name), parent: Number(fields[1]), ticks, cmdline });
     } catch {
       // gone meanwhile
     }

@@ -2,9 +2,10 @@
 // The page backend: the visual page on the page's canvas, what changed of it alone, the
 // program held at its keyboard poll while the viewer pauses it (waiting for the page's
 // next event, with nothing to do at its refreshes), and each refresh shown on the
-// display's own beat. The program's loop stays a blocking loop; Asyncify unwinds it at each wait. A run
-// made again unseen (a step back, a link's frame) shows nothing and sleeps no pause, and
-// gives the page its turn now and then at a keyboard poll, which every frame has.
+// display's own beat. The program's loop stays a blocking loop; Asyncify unwinds it at
+// each wait. A run made again unseen (a step back, a link's frame) shows nothing and
+// sleeps no pause, and gives the page its turn now and then at a keyboard poll, which
+// every frame has.
 #include "core/platform.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ struct screen {
     double owed_ms = 0;              // the program's pauses not yet slept
     int64_t status_frame = -1;       // the frame the status line names
     bool lab_shown = false;          // the lab readout is on the page
-    uint8_t on_canvas[canvas::max_width * canvas::max_height]; // the page's colours
+    uint8_t on_canvas[canvas::max_width * canvas::max_height]; // its colour numbers, as put
     uint32_t rgba[canvas::max_width * canvas::max_height];
 };
 

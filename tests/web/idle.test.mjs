@@ -46,7 +46,7 @@ const refreshes = (page, n) =>
     n
   );
 
-test('swarm2d: paused, the page does nothing at a refresh, whatever happens on it; a step shows its frame', async () => {
+test('swarm2d: paused, the page does nothing at a refresh, whatever happens; a step shows its frame', async () => {
   const page = await open('swarm2d', '', 7, counting);
   await waitForFrame(page, 20);
   await click(page, 'pause');
@@ -111,7 +111,10 @@ for (const [name, frames] of [['duo2d', 40], ['table3d', 40], ['crowd3d', 12]]) 
   test(`${name}: each step puts the rectangle of the pixels it changed, and nothing when none changed`, async () => {
     const page = await open(name, '?paused', 5, counting);
     await waitForPaused(page, 0);
-    const [width, height] = await page.evaluate(() => [document.getElementById('screen').width, document.getElementById('screen').height]);
+    const [width, height] = await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      return [c.width, c.height];
+    });
     await changedRectangle(page);
     let unchanged = 0;
     let partial = 0;
