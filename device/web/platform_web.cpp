@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The page backend: the visual page on the page's canvas, the program held at its
-// keyboard poll while the viewer pauses it, and each refresh shown on the display's own
-// beat. The program's loop stays a blocking loop; Asyncify unwinds it at each wait. A run
-// made again unseen (a step back, a link's frame) shows nothing and sleeps no pause, and
-// gives the page its turn now and then at a keyboard poll, which every frame has.
+// The page backend: the visual page on the page's canvas, what changed of it alone, the
+// program held at its keyboard poll while the viewer pauses it (waiting for the page's
+// next event, with nothing to do at its refreshes), and each refresh shown on the
+// display's own beat. The program's loop stays a blocking loop; Asyncify unwinds it at
+// each wait. A run made again unseen (a step back, a link's frame) shows nothing and
+// sleeps no pause, and gives the page its turn now and then at a keyboard poll, which
+// every frame has.
 #include "core/platform.h"
 
 #include <algorithm>
@@ -21,9 +23,16 @@
 // The page's side, in page.js: a canvas to show, a queue of the viewer's buttons and keys,
 // a status line and the word that the program has ended.
 EM_JS(int, page_open, (int width, int height), { return ballsimPage.open(width, height) ? 1 : 0; });
-EM_JS(void, page_show, (const void *rgba, int width, int height),
-      { ballsimPage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height); });
+// The rows top to top + rows - 1 of the canvas, as RGBA, of which the columns from left to
+// right - 1 changed: the page puts that rectangle alone.
+EM_JS(void, page_show, (const void *rgba, int width, int top, int rows, int left, int right), {
+    const from = rgba + top * width * 4;
+    ballsimPage.show(HEAPU8.subarray(from, from + rows * width * 4), top, rows, left, right);
+});
 EM_ASYNC_JS(void, page_refresh, (), { await new Promise(requestAnimationFrame); });
+// Returns at the page's next event that may ask something of a held program (a key, a
+// button, the pointer, a resize, a file): nothing is done at the refreshes meanwhile.
+EM_ASYNC_JS(void, page_event, (), { await ballsimPage.nextEvent(); });
 EM_ASYNC_JS(void, page_turn, (), { await new Promise((go) => setTimeout(go, 0)); });
 EM_JS(int, page_action, (), { return ballsimPage.nextAction(); });
 EM_JS(void, page_status, (double frame, int paused, const char *speed, int zoom, int muted, const char *note),
@@ -39,12 +48,13 @@ struct screen {
     int width = 0, height = 0;
     const uint8_t *pixels = nullptr; // the visual page last presented
     bool stale = false;              // presented but not yet on the canvas
+    bool drawn = false;              // the canvas shows `on_canvas`
     bool look_due = false;           // an unseen run is to give the page its turn
     double owed_ms = 0;              // the program's pauses not yet slept
     int64_t status_frame = -1;       // the frame the status line names
     bool lab_shown = false;          // the lab readout is on the page
+    uint8_t on_canvas[canvas::max_width * canvas::max_height]; // its colour numbers, as put
     uint32_t rgba[canvas::max_width * canvas::max_height];
-    uint8_t shown[canvas::max_width * canvas::max_height]; // rgba's colour indices
 };
 
 screen g;
@@ -54,15 +64,44 @@ uint32_t rgba_of(uint32_t rgb) // bytes R, G, B, A in memory order
     return 0xFF000000u | (rgb & 0xFF) << 16 | (rgb & 0xFF00) | (rgb >> 16 & 0xFF);
 }
 
+// Puts on the canvas what changed of the visual page presented: the rectangle around the
+// pixels that differ from the ones on the canvas, or nothing when none do.
+void put_changes()
+{
+    const int w = g.width;
+    int top = g.height, bottom = -1, left = w, right = 0;
+    for (int y = 0; y < g.height; ++y) {
+        const uint8_t *now = g.pixels + y * w, *was = g.on_canvas + y * w;
+        if (g.drawn && std::equal(now, now + w, was))
+            continue;
+        int first = 0, last = w;
+        if (g.drawn) {
+            while (now[first] == was[first])
+                ++first;
+            while (now[last - 1] == was[last - 1])
+                --last;
+        }
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    if (bottom < 0)
+        return;
+    for (int y = top; y <= bottom; ++y) {
+        std::copy(g.pixels + y * w + left, g.pixels + y * w + right, g.on_canvas + y * w + left);
+        for (int x = left; x < right; ++x)
+            g.rgba[y * w + x] = rgba_of(canvas::palette[g.pixels[y * w + x] & 15]);
+    }
+    page_show(g.rgba, w, top, bottom - top + 1, left, right);
+    g.drawn = true;
+}
+
 // The picture with the frame count it belongs to: polls answered before the one held.
 void show(int64_t frame)
 {
     if (g.stale && g.pixels) {
-        for (int i = 0; i < g.width * g.height; ++i) {
-            g.shown[i] = g.pixels[i] & 15;
-            g.rgba[i] = rgba_of(canvas::palette[g.shown[i]]);
-        }
-        page_show(g.rgba, g.width, g.height);
+        put_changes();
         g.stale = false;
     }
     // The viewer says when the status line is due, as it says it of the window's title, by
@@ -124,7 +163,7 @@ void pace_poll()
     if (viewer::holding()) {
         show(frame);
         while (viewer::holding() && !runs::unseen()) {
-            web_backend::refresh();
+            page_event();
             if (take_actions())
                 show(frame);
             runs::at_poll();
@@ -151,7 +190,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_zoom_view(double x, double y)
 
 // The picture on the canvas as colour indices, row by row, for the page's PNG and GIF, and
 // the 16 colours as 0xRRGGBB.
-extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t *web_shown() { return g.shown; }
+extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t *web_shown() { return g.on_canvas; }
 extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t *web_palette() { return canvas::palette; }
 
 namespace web_backend {
@@ -188,6 +227,7 @@ bool open_screen(int width, int height)
     g.height = height;
     g.pixels = nullptr;
     g.stale = false;
+    g.drawn = false; // a canvas of a new size is blank
     viewer::backend hooks{};
     hooks.release_mouse = web_backend::mouse_release; // the page's script does the rest
     hooks.save_session = web_backend::save_session;

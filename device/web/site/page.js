@@ -32,6 +32,35 @@ var ballsimPage = (function () {
   const requestOpen = 101;
   const requestLink = 102;
 
+  // A held program waits for the page's next event, not for its refreshes: what may ask
+  // something of it (an action queued, a key, the pointer, a resize) wakes it, and an
+  // event while it was busy makes its next wait return at once.
+  let woken = false;
+  let waiting = null;
+  function wake() {
+    woken = true;
+    if (!waiting) return;
+    const go = waiting;
+    waiting = null;
+    woken = false;
+    go();
+  }
+  function nextEvent() {
+    if (woken) {
+      woken = false;
+      return Promise.resolve();
+    }
+    return new Promise((go) => (waiting = go));
+  }
+  function queue(request) {
+    queued.push(request);
+    wake();
+  }
+  for (const type of ['keydown', 'keyup', 'pointerdown', 'pointerup', 'wheel', 'resize'])
+    window.addEventListener(type, wake, true);
+  for (const type of ['fullscreenchange', 'pointerlockchange'])
+    document.addEventListener(type, wake);
+
   let context = null;
   let image = null;
   let running = true;
@@ -46,7 +75,7 @@ var ballsimPage = (function () {
     file.arrayBuffer().then((bytes) => {
       opened = new Uint8Array(bytes);
       if (afterEnd) afterEnd(2);
-      else queued.push(requestOpen);
+      else queue(requestOpen);
     });
   }
 
@@ -121,7 +150,7 @@ var ballsimPage = (function () {
   // that repeat in the window (step, step back, speed, zoom).
   const repeated = 256;
   actions.forEach((a, i) => {
-    if (a.page === 'viewer') commands[a.name] = (repeat) => queued.push(i + 1 + (repeat ? repeated : 0));
+    if (a.page === 'viewer') commands[a.name] = (repeat) => queue(i + 1 + (repeat ? repeated : 0));
     else if (a.page === 'script') commands[a.name] = (repeat) => repeat || scripted[a.name]();
   });
 
@@ -229,7 +258,7 @@ var ballsimPage = (function () {
     });
   }
   document.getElementById('again').addEventListener('click', runAgain);
-  document.getElementById('link').addEventListener('click', () => running && queued.push(requestLink));
+  document.getElementById('link').addEventListener('click', () => running && queue(requestLink));
 
   // Once the program has ended, only what means something without a run is on offer: its
   // last picture, the keys, fullscreen, a session opened, a new run (Restart, Run again,
@@ -304,13 +333,15 @@ var ballsimPage = (function () {
       ballsimPicture.fit();
       return true;
     },
-    show(rgba) {
-      image.data.set(rgba);
-      context.putImageData(image, 0, 0);
+    // The rows from top on, of which the columns from left to right - 1 changed.
+    show(rgba, top, rows, left, right) {
+      image.data.set(rgba, top * image.width * 4);
+      context.putImageData(image, 0, 0, left, top, right - left, rows);
       ballsimPictures.shown();
     },
     lab: ballsimLab.draw,
     labHidden: ballsimLab.hide,
+    nextEvent,
     nextAction() {
       return queued.length ? queued.shift() : 0;
     },

@@ -4,7 +4,8 @@
 /** @externs */
 var ballsimPage = {};
 ballsimPage.open = function (width, height) {};
-ballsimPage.show = function (rgba, width, height) {};
+ballsimPage.show = function (rgba, top, rows, left, right) {};
+ballsimPage.nextEvent = function () {};
 ballsimPage.nextAction = function () {};
 ballsimPage.status = function (frame, paused, speed, zoom, muted, note) {};
 ballsimPage.ended = function (status) {};
