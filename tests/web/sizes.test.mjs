@@ -7,12 +7,14 @@
 // the keys and the pointer taken from the page's own script brought it back to 85,544;
 // links (their packing, and their unpacking into a session file's text for the same
 // reader) added 4,078, and the lab readout's impacts 2,600 to each program. The limits
-// are those figures with some 4 KB to spare; table3d, 13 KB larger than the others with
+// are those figures with some 4 KB to spare (the 16-colour pictures and the puts of changed
+// pixels alone have since taken about 1 KB of it); table3d, 13 KB larger than the others with
 // its camera, projection and trigonometry, has one of its own.
 // Usage: node sizes.test.mjs SITE-DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { statSync } from 'node:fs';
+import { readFileSync, statSync } from 'node:fs';
+import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 
 const site = process.argv[2];
@@ -22,7 +24,9 @@ test('each program is within its limit of script and WebAssembly', () => {
   for (const [name, limit] of Object.entries(limits)) {
     const js = statSync(path.join(site, name + '.js')).size;
     const wasm = statSync(path.join(site, name + '.wasm')).size;
-    console.log(`${name}: ${js} + ${wasm} = ${js + wasm} bytes`);
+    const files = ['.js', '.wasm'].map((ext) => readFileSync(path.join(site, name + ext)));
+    const gzipped = gzipSync(Buffer.concat(files), { level: 9 }).length;
+    console.log(`${name}: ${js} + ${wasm} = ${js + wasm} bytes, ${gzipped} gzipped`);
     assert.ok(js + wasm <= limit, `${name} is ${js + wasm} bytes, more than ${limit}`);
   }
 });
