@@ -92,6 +92,18 @@ back() {
     xdotool windowfocus --sync "$wid" 2>/dev/null || { fail "cannot focus the launcher after $1"; return 1; }
 }
 
+# hovered WID X Y: the launcher draws the tile whose corner is at X, Y as the one pointed at,
+# that is, it has seen the pointer come onto it (within 10 s).
+hovered() {
+    local i shot=$work/hovered.png
+    for ((i = 0; i < 100; ++i)); do
+        import -window "$1" "$shot" 2>/dev/null &&
+            [ "$(convert "$shot" -format "%[pixel:p{$(($2 + 2)),$(($3 + 2))}]" info:)" = "srgb(84,96,120)" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # run_program NAME WHAT HOW...: runs a program by WHAT, the xdotool command HOW, and checks that it is
 # NAME, that the tiles are hidden meanwhile and that the window's class is the one its
 # entry names; then ends it with Esc and waits for the tiles.
@@ -146,7 +158,10 @@ if [ "$count" = 6 ]; then
     i=0
     for box in $found; do
         read -r w h x y < <(echo "$box" | tr 'x+' '  ')
-        run_program "${programs[$i]}" "a click on tile $((i + 1)) at $box" mousemove --window "$wid" $((x + w / 2)) $((y + h / 2)) click 1
+        # As a hand does: onto the tile first, and the click once the launcher shows it pointed at.
+        xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2))
+        hovered "$wid" "$x" "$y" || fail "tile $((i + 1)) at $box is not drawn as pointed at with the pointer on it"
+        run_program "${programs[$i]}" "a click on tile $((i + 1)) at $box" click 1
         i=$((i + 1))
     done
 fi
