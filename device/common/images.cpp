@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include "core/canvas.h"
+#include "device/common/changes.h"
 
 namespace images {
 
@@ -147,28 +148,9 @@ void gif_stream::add(const uint8_t *pixels, int width, int height, int delay)
     // The picture keeps the size of its first image; a page of another size is cut to it.
     int w = width < width_ ? width : width_;
     int h = height < height_ ? height : height_;
-    int left = w, right = -1, top = h, bottom = -1;
-    for (int y = 0; y < h; ++y) {
-        const uint8_t *now = pixels + static_cast<size_t>(y) * width;
-        const uint8_t *was = last_.get() + static_cast<size_t>(y) * width_;
-        if (std::memcmp(now, was, static_cast<size_t>(w)) == 0)
-            continue;
-        int x0 = 0, x1 = w - 1;
-        while (now[x0] == was[x0])
-            ++x0;
-        while (now[x1] == was[x1])
-            --x1;
-        if (x0 < left)
-            left = x0;
-        if (x1 > right)
-            right = x1;
-        if (top > y)
-            top = y;
-        bottom = y;
-    }
-    if (bottom < 0) // nothing changed: one unchanged pixel keeps the image's time
-        left = right = top = bottom = 0;
-    put_image(pixels, width, left, top, right - left + 1, bottom - top + 1, delay);
+    changes::box b{0, 0, 0, 0}; // nothing changed: one unchanged pixel keeps the image's time
+    changes::changed_box(pixels, static_cast<size_t>(width), last_.get(), static_cast<size_t>(width_), w, h, &b);
+    put_image(pixels, width, b.left, b.top, b.right - b.left + 1, b.bottom - b.top + 1, delay);
 }
 
 bool gif_stream::finish(const uint8_t *last_pixels, int width, int height)

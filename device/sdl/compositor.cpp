@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "core/canvas.h"
+#include "device/common/changes.h"
 #include "device/sdl/compositor_paths.h"
 #include "device/sdl/sdl_backend.h"
 
@@ -45,33 +46,6 @@ bool same_sheet(const overlay::sheet &a, const overlay::sheet &b)
 }
 
 state g;
-
-uint64_t eight(const uint8_t *p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// The first and last place at which two rows of n pixels differ; false when nowhere.
-bool differ(const uint8_t *a, const uint8_t *b, int n, int *first, int *last)
-{
-    if (std::memcmp(a, b, n) == 0)
-        return false;
-    int i = 0;
-    while (i + 8 <= n && eight(a + i) == eight(b + i))
-        i += 8;
-    while (a[i] == b[i])
-        ++i;
-    int j = n;
-    while (j - 8 > i && eight(a + j - 8) == eight(b + j - 8))
-        j -= 8;
-    while (a[j - 1] == b[j - 1])
-        --j;
-    *first = i;
-    *last = j - 1;
-    return true;
-}
 
 // A software rasteriser behind the renderer: SDL's own, or a GL that draws on the CPU.
 bool software(SDL_Renderer *renderer)
@@ -206,7 +180,7 @@ void show_page(const uint8_t *pixels, const uint8_t *rows)
         const uint8_t *in = pixels + r * g.width;
         uint8_t *kept = g.shown + r * g.width;
         int a = 0, b = 0;
-        if (!differ(in, kept, g.width, &a, &b))
+        if (!changes::row_differs(in, kept, g.width, &a, &b))
             continue;
         std::memcpy(kept + a, in + a, b - a + 1);
         g.lo[r] = std::min(g.lo[r], a);

@@ -13,6 +13,7 @@
 #include <emscripten.h>
 
 #include "core/canvas.h"
+#include "device/common/changes.h"
 #include "device/common/input_latch.h"
 #include "device/common/pacing.h"
 #include "device/common/runs.h"
@@ -69,31 +70,15 @@ uint32_t rgba_of(uint32_t rgb) // bytes R, G, B, A in memory order
 void put_changes()
 {
     const int w = g.width;
-    int top = g.height, bottom = -1, left = w, right = 0;
-    for (int y = 0; y < g.height; ++y) {
-        const uint8_t *now = g.pixels + y * w, *was = g.on_canvas + y * w;
-        if (g.drawn && std::equal(now, now + w, was))
-            continue;
-        int first = 0, last = w;
-        if (g.drawn) {
-            while (now[first] == was[first])
-                ++first;
-            while (now[last - 1] == was[last - 1])
-                --last;
-        }
-        top = std::min(top, y);
-        bottom = y;
-        left = std::min(left, first);
-        right = std::max(right, last);
-    }
-    if (bottom < 0)
+    changes::box b{0, 0, w - 1, g.height - 1};
+    if (g.drawn && !changes::changed_box(g.pixels, w, g.on_canvas, w, w, g.height, &b))
         return;
-    for (int y = top; y <= bottom; ++y) {
-        std::copy(g.pixels + y * w + left, g.pixels + y * w + right, g.on_canvas + y * w + left);
-        for (int x = left; x < right; ++x)
+    for (int y = b.top; y <= b.bottom; ++y) {
+        std::copy(g.pixels + y * w + b.left, g.pixels + y * w + b.right + 1, g.on_canvas + y * w + b.left);
+        for (int x = b.left; x <= b.right; ++x)
             g.rgba[y * w + x] = rgba_of(canvas::palette[g.pixels[y * w + x] & 15]);
     }
-    page_show(g.rgba, w, top, bottom - top + 1, left, right);
+    page_show(g.rgba, w, b.top, b.bottom - b.top + 1, b.left, b.right + 1);
     g.drawn = true;
 }
 

@@ -102,5 +102,5 @@ var ballsimFiles = (function () {
     return { address, copied };
   }
 
-  return { save, numbered, readLink, makeLink };
+  return { save, numbered, piped, readLink, makeLink };
 })();

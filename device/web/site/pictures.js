@@ -46,11 +46,10 @@ var ballsimPictures = (function () {
     view.setUint32(0, width);
     view.setUint32(4, height);
     header.set([4, 3, 0, 0, 0], 8); // 4 bits a pixel, indexed; deflate, the standard filters, not interlaced
-    const deflated = new Blob([rows]).stream().pipeThrough(new CompressionStream('deflate'));
-    const packed = await new Response(deflated).arrayBuffer();
+    const packed = await ballsimFiles.piped(rows, new CompressionStream('deflate'), Infinity);
     const signature = Uint8Array.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]);
     return new Blob([signature, chunk('IHDR', header), chunk('PLTE', rgbBytes(palette)),
-                     chunk('IDAT', new Uint8Array(packed)), chunk('IEND', new Uint8Array(0))], { type: 'image/png' });
+                     chunk('IDAT', packed), chunk('IEND', new Uint8Array(0))], { type: 'image/png' });
   }
 
   let encoderModule = null;
