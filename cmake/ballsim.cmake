@@ -18,7 +18,7 @@ function(ballsim_program name)
     ballsim_c_string(help "${help}")
     ballsim_overlay_text(keys ${name})
     ballsim_c_string(keys "${keys}")
-    ballsim_c_string(hint "${${name}_hint}")
+    ballsim_c_line(hint "${${name}_hint}")
     file(CONFIGURE OUTPUT ${entry} @ONLY CONTENT [=[
 #include "device/sdl/program_main.h"
 namespace @name@ { int main(); }

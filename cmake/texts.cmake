@@ -6,7 +6,8 @@
 #                                  a paragraph, a key and its effect a "KEY<tab>EFFECT" line
 #   ballsim_overlay_text(OUT NAME) : the keys the window's F1 shows for NAME: a line
 #                                  "# HEADING" opens a section, then "KEY<tab>EFFECT" lines
-#   ballsim_c_string(OUT TEXT)   : TEXT as a C++ string literal
+#   ballsim_c_string(OUT TEXT)   : TEXT as a C++ string literal of lines, each ended by a newline
+#   ballsim_c_line(OUT TEXT)     : TEXT, one line, as a C++ string literal without a newline
 #   ballsim_roff(OUT TEXT)       : TEXT as a line of a man page
 #   ballsim_man_keys(OUT WHO)    : the lines of keys.txt that are not a program's own
 #                                  (WHO "window" or "option"), or all program keys
@@ -110,6 +111,15 @@ function(ballsim_c_string out text)
   string(REGEX REPLACE "\n$" "" text "${text}")
   string(REPLACE "\n" "\\n\"\n    \"" text "${text}")
   set(${out} "\"${text}\\n\"" PARENT_SCOPE)
+endfunction()
+
+function(ballsim_c_line out text)
+  if(text MATCHES "[\n\t]")
+    message(FATAL_ERROR "not one line: ${text}")
+  endif()
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  set(${out} "\"${text}\"" PARENT_SCOPE)
 endfunction()
 
 # TEXT for a man page: minus signs, not hyphens, and no control line at a line's start.
