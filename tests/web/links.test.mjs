@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { deflateRawSync } from 'node:zlib';
 import path from 'node:path';
 import {
-  browser, origin, open, status, waitFor, waitForFrame, waitForPaused, click, stepTo, compareWithRecorder, download,
+  browser, open, status, waitFor, waitForFrame, waitForPaused, click, stepTo, compareWithRecorder, download,
   pixels,
 } from './harness.mjs';
 
@@ -24,6 +24,12 @@ async function makeLink(page) {
   await page.click('#link');
   await waitFor(page, `/a link to frame/.test(document.querySelector('#message span').textContent)`, 'the link made');
   return page.url();
+}
+
+// What follows the page's name in a link: its query and its fragment.
+function linkQuery(address) {
+  const url = new URL(address);
+  return url.search + url.hash;
 }
 
 async function dropFile(page, text) {
@@ -53,8 +59,8 @@ test('swarm2d: a link made at frame N opens in a new page held at frame N, pixel
   assert.match(fragment, /^#run=[A-Za-z0-9_-]+$/);
   const shown = await pixels(page);
 
-  const other = await open('swarm2d', '', 99, null, { context });
-  await other.goto(address);
+  // Opened in a page of its own, as a person opens a link; the page's clock reads another time.
+  const other = await open('swarm2d', linkQuery(address), 99, null, { context });
   await waitForPaused(other, 130);
   assert.equal(await pixels(other), shown, 'the linked page shows the picture the link was made at');
   const m = await compareWithRecorder(other, ['swarm2d', '--time', '11', '--key', '42:enter', '--polls', '130']);
@@ -83,8 +89,7 @@ test('swarm2d: ten minutes with twenty Enters is a link of a few hundred charact
   const fragment = new URL(address).hash;
   console.log(`ten minutes of swarm2d with twenty Enters: a fragment of ${fragment.length} characters`);
   assert.ok(fragment.length < 300, `a fragment of ${fragment.length} characters`);
-  const other = await open('swarm2d', '', null, null, { context });
-  await other.goto(address);
+  const other = await open('swarm2d', linkQuery(address), null, null, { context });
   await waitFor(other, `document.getElementById('status').textContent.startsWith('frame ${polls} · x1 · paused')`,
                 `frame ${polls} held`, 60000);
   const keys = Array.from({ length: 20 }, (_, i) => ['--key', `${(i + 1) * 1777}:13`]).flat();
@@ -141,8 +146,7 @@ test('a damaged link, another program\'s, one too long and one unpacking past th
   ];
   for (const [what, program, fragment, message] of cases) {
     if (what.startsWith('a link that unpacks')) assert.ok(fragment.length < 8192, `${what}: ${fragment.length} characters`);
-    const other = await open(program, '', 5, null, { context });
-    await other.goto(`${origin}/${program}.html${fragment}`);
+    const other = await open(program, fragment, 5, null, { context });
     const shown = await messageOf(other);
     assert.match(shown, message, what);
     assert.ok(!shown.includes('\n'), `${what}: one line`);
