@@ -32,8 +32,9 @@ EM_JS(void, page_show, (const void *rgba, int width, int top, int rows, int left
 });
 EM_ASYNC_JS(void, page_refresh, (), { await new Promise(requestAnimationFrame); });
 // Returns at the page's next event that may ask something of a held program (a key, a
-// button, the pointer, a resize, a file): nothing is done at the refreshes meanwhile.
-EM_ASYNC_JS(void, page_event, (), { await ballsimPage.nextEvent(); });
+// button, the pointer, a resize, a file), or after ms milliseconds when ms > 0: nothing is
+// done at the refreshes meanwhile.
+EM_ASYNC_JS(void, page_event, (int ms), { await ballsimPage.nextEvent(ms); });
 EM_ASYNC_JS(void, page_turn, (), { await new Promise((go) => setTimeout(go, 0)); });
 EM_JS(int, page_action, (), { return ballsimPage.nextAction(); });
 EM_JS(void, page_status, (double frame, int paused, const char *speed, int zoom, int muted, const char *note),
@@ -148,9 +149,11 @@ void pace_poll()
     if (viewer::holding()) {
         show(frame);
         while (viewer::holding() && !runs::unseen()) {
-            page_event();
-            if (take_actions())
-                show(frame);
+            // A note on the status line goes when its time is up, paused or not: until then
+            // the wait also ends at the status line's period.
+            page_event(viewer::title_note()[0] ? static_cast<int>(view::title_clock::period * 1000) : 0);
+            take_actions();
+            show(frame);
             runs::at_poll();
         }
         if (runs::unseen()) // on to an impact: from this poll, unseen

@@ -87,7 +87,7 @@ test('duo2d: the viewer pauses, steps and speeds it; the canvas is the recorder\
   await page.close();
 });
 
-test('duo2d: Impact and Alt+I go on to the frame after the next impact and hold it there', async () => {
+test('duo2d: Impact and Alt+I go on to the frame after the next impact and hold it there, its note for a while', async () => {
   const impact = 415; // the split lines are on view from here on
   const page = await open('duo2d', '?paused');
   await waitForPaused(page, 0);
@@ -101,6 +101,9 @@ test('duo2d: Impact and Alt+I go on to the frame after the next impact and hold 
   await page.keyboard.press('Alt+KeyI');
   await waitFor(page, `/no impact in 36000 frames/.test(document.getElementById('status').textContent)`,
                 'the search given up', 60000);
+  // Held there, with nothing pressed, the note goes when its time is up, as in the window.
+  await waitFor(page, `!/no impact/.test(document.getElementById('status').textContent)`, 'the note gone');
+  assert.deepEqual(await status(page), { frame: impact + 36000, speed: 'x1', paused: true, rest: '' });
   assert.deepEqual(page.failures, []);
   await page.close();
 });

@@ -45,12 +45,22 @@ var ballsimPage = (function () {
     woken = false;
     go();
   }
-  function nextEvent() {
+  function nextEvent(ms) {
     if (woken) {
       woken = false;
       return Promise.resolve();
     }
-    return new Promise((go) => (waiting = go));
+    return new Promise((go) => {
+      waiting = go;
+      if (ms > 0) {
+        setTimeout(() => {
+          if (waiting === go) {
+            waiting = null;
+            go();
+          }
+        }, ms);
+      }
+    });
   }
   function queue(request) {
     queued.push(request);

@@ -5,7 +5,7 @@
 var ballsimPage = {};
 ballsimPage.open = function (width, height) {};
 ballsimPage.show = function (rgba, top, rows, left, right) {};
-ballsimPage.nextEvent = function () {};
+ballsimPage.nextEvent = function (ms) {};
 ballsimPage.nextAction = function () {};
 ballsimPage.status = function (frame, paused, speed, zoom, muted, note) {};
 ballsimPage.ended = function (status) {};
