@@ -18,10 +18,13 @@ const screens = {
   tablet: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 },
 };
 
-async function onScreen(screen, name, query = '?paused') {
+// A program's page on a screen, held at its start: the program has opened its picture, so
+// the canvas has its size and the page its layout.
+async function onScreen(screen, name) {
   const context = await browser.newContext(screens[screen]);
-  const page = await open(name, query, 11, null, { context });
+  const page = await open(name, '?paused', 11, null, { context });
   page.closeAll = () => context.close();
+  await waitForPaused(page, 0);
   return page;
 }
 
@@ -43,7 +46,6 @@ test('on phones every picture fills the width, the lab readout goes under it, no
   for (const screen of ['phone', 'small']) {
     for (const name of programs) {
       const page = await onScreen(screen, name);
-      await waitForPaused(page, 0);
       await click(page, 'lab');
       await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout');
       const m = await measure(page);
@@ -104,7 +106,6 @@ function zoomShown(page) {
 
 test('the zoom: buttons, Alt+= and Alt+-, the wheel on the pointer, x1', async () => {
   const page = await onScreen('laptop', 'swarm2d');
-  await waitForPaused(page, 0);
   await click(page, 'zoom_in');
   await click(page, 'zoom_in');
   await waitFor(page, `/zoom 4x/.test(document.getElementById('status').textContent)`, 'zoom 4x');
@@ -135,7 +136,6 @@ test('the zoom: buttons, Alt+= and Alt+-, the wheel on the pointer, x1', async (
 
 test('a pinch on a phone zooms in on its middle and out again', async () => {
   const page = await onScreen('phone', 'swarm2d');
-  await waitForPaused(page, 0);
   const cdp = await page.context().newCDPSession(page);
   const box = await (await page.$('#view')).boundingBox();
   const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
