@@ -55,6 +55,8 @@ test('swarm2d on a phone: Scatter is Enter, End is Esc, and every button takes a
   assert.deepEqual(small, [], 'buttons smaller than a thumb');
   const touchKeys = await page.$$eval('#touch button', (buttons) => buttons.map((b) => [b.textContent, b.dataset.key]));
   assert.deepEqual(touchKeys, [['End', 'Escape'], ['Scatter', 'Enter']]);
+  // The first hint names the buttons, not keys a phone has not got.
+  assert.equal((await page.innerText('#first')).trim(), 'Impact goes on to the next impact · Lab shows the readout');
 
   await stepTo(page, 30);
   await page.tap('#touch button[data-key="Enter"]');
@@ -77,7 +79,10 @@ test('table3d on a phone: a drag turns the table, Shoot fires, and the session i
   await waitForPaused(page, 0);
   const touchKeys = await page.$$eval('#touch button', (buttons) => buttons.map((b) => b.textContent));
   assert.deepEqual(touchKeys, ['End', 'Scatter', 'Shoot', 'Follow']);
-  assert.match(await page.textContent('#hint'), /Drag on the picture to turn the camera/);
+  assert.match(await page.innerText('#hint'), /^Drag on the picture to turn the camera\.$/);
+  assert.equal((await page.innerText('#first')).replace(/\s+/g, ' ').trim(),
+               'Impact goes on to the next impact · Lab shows the readout · hold Shoot, let go to shoot');
+  assert.equal(await page.isVisible('button[data-command="release_mouse"]'), false, 'a mouse to let go of on a phone');
   await stepTo(page, 20);
   const at20 = record(['table3d', '--time', '2666', '--polls', '25']);
 
