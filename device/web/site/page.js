@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The page around one program: the viewer's buttons and keys, the program's keys, the
 // status line, the screen as a PNG and a GIF recording, sessions saved and opened, links,
-// and the speaker. The picture's size and zoom are picture.js's, the lab readout lab.js's,
+// and the speaker. The picture's size and zoom are view.js's, the lab readout lab.js's,
 // the PNG and the GIF pictures.js's, the downloads and the links' encoding files.js's.
 // The program itself talks to this page only through ballsimPage, from its backend.
 'use strict';
@@ -292,14 +292,14 @@ var ballsimPage = (function () {
     openSession(e.dataTransfer.files[0]);
   });
   document.addEventListener('pointerdown', audioStart);
-  window.addEventListener('resize', ballsimPicture.fit);
-  document.addEventListener('fullscreenchange', ballsimPicture.fit);
+  window.addEventListener('resize', ballsimView.fit);
+  document.addEventListener('fullscreenchange', ballsimView.fit);
   document.addEventListener('pointerlockchange', () => {
     if (screenOpen) Module._web_pointer_lock(document.pointerLockElement === canvas ? 1 : 0);
     if (hint) hint.hidden = !pointerHidden || document.pointerLockElement === canvas || !running;
   });
   if (new URLSearchParams(location.search).has('paused')) commands.pause();
-  ballsimPicture.start({
+  ballsimView.start({
     open: () => screenOpen,
     pointerHidden: () => pointerHidden,
     command: (name) => commands[name](),
@@ -340,7 +340,7 @@ var ballsimPage = (function () {
       context = canvas.getContext('2d', { alpha: false });
       if (!context) return false;
       image = context.createImageData(width, height);
-      ballsimPicture.fit();
+      ballsimView.fit();
       return true;
     },
     // The rows from top on, of which the columns from left to right - 1 changed.
@@ -359,7 +359,7 @@ var ballsimPage = (function () {
     // times a second while the frame count alone moves.
     status(shown, held, speed, zoomed, muted, note) {
       ballsimPictures.held(held);
-      ballsimPicture.zoomed(zoomed);
+      ballsimView.zoomed(zoomed);
       let text = 'frame ' + shown + ' · ' + speed + (held ? ' · paused' : '');
       if (zoomed > 1) text += ' · zoom ' + zoomed + 'x';
       if (muted) text += ' · muted';

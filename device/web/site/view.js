@@ -5,7 +5,7 @@
 // motion, with no capture, and a pinch zooms.
 'use strict';
 
-var ballsimPicture = (function () {
+var ballsimView = (function () {
   const shownHeight = Number(document.body.dataset.shownHeight); // the page's height on a 4:3 monitor
   const stage = document.getElementById('stage');
   const view = document.getElementById('view');
