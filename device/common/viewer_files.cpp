@@ -2,7 +2,6 @@
 #include "device/common/viewer_files.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include <unistd.h>
@@ -12,7 +11,6 @@ namespace viewer_files {
 namespace {
 
 constexpr int attempts = 5; // names taken by another writer between the look and the link
-constexpr long shortest = 2; // hundredths an image lasts at the least: viewers slow shorter ones down
 
 outcome refused(std::string why)
 {
@@ -82,61 +80,41 @@ outcome gif_recording::start(const std::string &folder, const std::string &progr
         return refused(error);
     gif_ = std::make_unique<images::gif_stream>(file->stream());
     file_ = std::move(file);
-    held_ = false;
-    have_pending_ = false;
-    ended_ = 0;
-    given_ = 0;
+    pace_ = {};
     return {true, name_};
 }
 
-// The pending image ends at seconds: it goes into the file, or, too short to be shown on
-// its own and not the last, gives its time to the next.
-void gif_recording::put_pending(double seconds, bool last)
+// The pending page into the file, for hundredths; none where it has no time of its own.
+void gif_recording::put_pending(long hundredths)
 {
-    if (!have_pending_)
-        return;
-    have_pending_ = false;
-    ended_ += std::max(pending_time_ + (held_ ? 0 : seconds - pending_since_), 0.0);
-    const long delay = static_cast<long>(std::floor(ended_ * 100 + 0.5)) - given_;
-    if (delay < shortest && !last)
-        return;
-    const long given = std::max(delay, shortest);
-    gif_->add(pending_, width_, height_, static_cast<int>(std::min(given, 65535L)));
-    given_ += given;
+    if (hundredths > 0)
+        gif_->add(pending_, width_, height_, static_cast<int>(std::min(hundredths, 65535L)));
 }
 
 bool gif_recording::shown(const uint8_t *pixels, int width, int height, double seconds)
 {
     if (!recording())
         return true;
-    if (held_ || width <= 0 || height <= 0 || width > canvas::max_width || height > canvas::max_height)
+    if (pace_.held() || width <= 0 || height <= 0 || width > canvas::max_width || height > canvas::max_height)
         return true;
-    put_pending(seconds, false);
+    put_pending(pace_.shown(seconds));
     std::memcpy(pending_, pixels, static_cast<size_t>(width) * height);
     width_ = width;
     height_ = height;
-    have_pending_ = true;
-    pending_since_ = seconds;
-    pending_time_ = 0;
     return !std::ferror(file_->stream());
 }
 
 void gif_recording::hold(bool paused, double seconds)
 {
-    if (!recording() || paused == held_)
-        return;
-    if (paused)
-        pending_time_ += seconds - pending_since_;
-    else
-        pending_since_ = seconds;
-    held_ = paused;
+    if (recording())
+        pace_.hold(paused, seconds);
 }
 
 outcome gif_recording::stop(const uint8_t *pixels, int width, int height, double seconds)
 {
     if (!recording())
         return {false, "not recording"};
-    put_pending(seconds, true);
+    put_pending(pace_.stop(seconds));
     bool ok = gif_->finish(pixels, width, height);
     gif_.reset();
     std::unique_ptr<output::file> file = std::move(file_);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "core/canvas.h"
+#include "device/common/gif_times.h"
 #include "device/common/images.h"
 #include "device/common/safe_output.h"
 #include "device/common/session_file.h"
@@ -28,12 +29,8 @@ outcome save_png(const std::string &folder, const std::string &program, const ui
 // A run's session as a new PROGRAM-NNNN.session in folder ("" the current one).
 outcome save_session(const std::string &folder, const session_file::log &run);
 
-// One image per refresh shown while the run goes on, played at the pace it was seen: an
-// image's delay is the time from the first image's refresh to its own end, rounded half up
-// to hundredths, less the delays of the images before it, and an image that would last
-// under 2/100 s is merged into the next (the last one lasts 2 at the least). Nothing while
-// paused, and the time spent paused counts for no image. The file is written as the images
-// come, so memory stays one page.
+// One image per refresh shown while the run goes on, played at the pace it was seen
+// (gif_times). The file is written as the images come, so memory stays one page.
 class gif_recording {
 public:
     gif_recording() = default;
@@ -55,17 +52,12 @@ public:
     outcome stop(const uint8_t *pixels, int width, int height, double seconds);
 
 private:
-    void put_pending(double seconds, bool last);
+    void put_pending(long hundredths);
 
     std::unique_ptr<output::file> file_;
     std::unique_ptr<images::gif_stream> gif_;
     std::string name_;
-    bool held_ = false;
-    bool have_pending_ = false;
-    double pending_since_ = 0;  // when the pending image went on view, or the run went on again
-    double pending_time_ = 0;   // its time on view before the last pause
-    double ended_ = 0;          // on-view time of the images before it, pauses left out
-    long given_ = 0;            // hundredths given to the images in the file
+    gif_times::pace pace_;
     int width_ = 0, height_ = 0;
     uint8_t pending_[canvas::max_width * canvas::max_height]; // shown, its time not yet known
 };

@@ -14,6 +14,7 @@
 
 #include "core/canvas.h"
 #include "device/common/changes.h"
+#include "device/common/gif_times.h"
 #include "device/common/input_latch.h"
 #include "device/common/pacing.h"
 #include "device/common/runs.h"
@@ -180,6 +181,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_zoom_view(double x, double y)
 // the 16 colours as 0xRRGGBB.
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t *web_shown() { return g.on_canvas; }
 extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t *web_palette() { return canvas::palette; }
+
+// The times of the page's GIF recording, one recording at a time, as the window's: a
+// picture on view (-1 while held: it is not taken), the run held or going on, the stop.
+// Each gives the hundredths of the picture pending before, 0 for none.
+namespace {
+gif_times::pace recording;
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void web_gif_start() { recording = {}; }
+extern "C" EMSCRIPTEN_KEEPALIVE double web_gif_shown(double seconds)
+{
+    return recording.held() ? -1 : static_cast<double>(recording.shown(seconds));
+}
+extern "C" EMSCRIPTEN_KEEPALIVE void web_gif_hold(int paused, double seconds) { recording.hold(paused != 0, seconds); }
+extern "C" EMSCRIPTEN_KEEPALIVE double web_gif_stop(double seconds) { return static_cast<double>(recording.stop(seconds)); }
 
 namespace web_backend {
 

@@ -8,8 +8,9 @@
 // links (their packing, and their unpacking into a session file's text for the same
 // reader) added 4,078, and the lab readout's impacts 2,600 to each program. The limits
 // are those figures with some 4 KB to spare (the 16-colour pictures and the puts of changed
-// pixels alone have since taken about 1 KB of it); table3d, 13 KB larger than the others with
-// its camera, projection and trigonometry, has one of its own.
+// pixels alone have since taken about 1 KB of it, and the GIF's image times, which the page
+// takes from the window's code, 877 bytes); table3d, 13 KB larger than the others with its
+// camera, projection and trigonometry, has one of its own.
 // Usage: node sizes.test.mjs SITE-DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';

@@ -58,66 +58,45 @@ var ballsimPictures = (function () {
     return encoderModule;
   }
 
-  const shortest = 2; // hundredths an image lasts at the least: viewers slow shorter ones down
-  const longest = 65535;
+  const longest = 65535; // hundredths an image can last in the file
 
-  // A recording: one image each time a picture goes on view while the run goes on, played at
-  // the pace it was seen. An image's delay is the time from the first image's showing to its
-  // own end, rounded half up to hundredths, less the delays of the images before it; an image
-  // that would last under 2/100 s is merged into the next (the last one lasts 2 at the
-  // least). Nothing while paused, and the time spent paused counts for no image. Times are
-  // in seconds of any steady clock. A recording that showed nothing holds the picture given
-  // at its stop as its one image.
+  // A recording: one image each time a picture goes on view while the run goes on, played
+  // at the pace it was seen, by the window's rule (the program's _web_gif_* functions give
+  // each image its time: the page has one recording at a time). Times are in seconds of any
+  // steady clock. A recording that showed nothing holds the picture given at its stop as its
+  // one image.
   async function gifRecording(palette) {
     const { GIFEncoder } = await loadEncoder();
     const gif = GIFEncoder();
     const colours = [...palette].map((c) => [c >> 16, (c >> 8) & 0xff, c & 0xff]);
     let images = 0;
-    let held = false;
     let pending = null; // shown, its time not yet known
-    let pendingSince = 0; // when it went on view, or the run went on again
-    let pendingTime = 0; // its time on view before the last pause
-    let ended = 0; // on-view time of the images before it, pauses left out
-    let given = 0; // hundredths given to the images in the file
+    Module._web_gif_start();
 
     // The colours are the file's own, given with the first image; its delay is in ms.
     function add(image, hundredths) {
+      if (hundredths <= 0) return;
       const first = images === 0;
       gif.writeFrame(image.indices, image.width, image.height,
                      { palette: first ? colours : null, colorDepth: 4, delay: Math.min(hundredths, longest) * 10 });
       ++images;
     }
-
-    function putPending(seconds, last) {
-      if (!pending) return;
-      const image = pending;
-      pending = null;
-      ended += Math.max(pendingTime + (held ? 0 : seconds - pendingSince), 0);
-      const delay = Math.floor(ended * 100 + 0.5) - given;
-      if (delay < shortest && !last) return;
-      const hundredths = Math.max(delay, shortest);
-      add(image, hundredths);
-      given += hundredths;
-    }
+    const picture = (indices, width, height) => ({ indices: indices.slice(0, width * height), width, height });
 
     return {
       shown(indices, width, height, seconds) {
-        if (held) return;
-        putPending(seconds, false);
-        pending = { indices: indices.slice(0, width * height), width, height };
-        pendingSince = seconds;
-        pendingTime = 0;
+        const hundredths = Module._web_gif_shown(seconds);
+        if (hundredths < 0) return; // held
+        add(pending, hundredths);
+        pending = picture(indices, width, height);
       },
       hold(paused, seconds) {
-        if (paused === held) return;
-        if (paused) pendingTime += seconds - pendingSince;
-        else pendingSince = seconds;
-        held = paused;
+        Module._web_gif_hold(paused ? 1 : 0, seconds);
       },
       // The file's bytes.
       stop(indices, width, height, seconds) {
-        putPending(seconds, true);
-        if (images === 0) add({ indices: indices.slice(0, width * height), width, height }, shortest);
+        add(pending, Module._web_gif_stop(seconds));
+        if (images === 0) add(picture(indices, width, height), 2); // 2/100 s, the shortest
         gif.finish();
         return gif.bytes();
       },
