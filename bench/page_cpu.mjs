@@ -4,11 +4,11 @@
 //   node bench/page_cpu.mjs CHROMIUM SITE_DIR PROGRAM SECONDS RUNS CLK_TCK
 // Chromium's processes are read from /proc: the browser's descendants, told apart by the
 // --type= of their command line.
-import { spawn } from 'node:child_process';
 import { readFileSync, readdirSync } from 'node:fs';
 import { createRequire } from 'node:module';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { launchOptions, serve, statusFrame } from '../tests/web/chromium.mjs';
 
 const [chromiumPath, site, program, secondsArg, runsArg, tickArg] = process.argv.slice(2);
 const seconds = Number(secondsArg);
@@ -78,35 +78,13 @@ function spent(before, after) {
   return { renderer: sum('renderer'), gpu: sum('gpu') };
 }
 
-const frameOf = () => Number(/frame (\d+)/.exec(document.getElementById('status').textContent)[1]);
-
-async function serve() {
-  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const port = await new Promise((resolve, reject) => {
-    server.on('error', reject);
-    server.on('exit', () => reject(new Error('the server ended')));
-    server.stdout.on('data', (d) => {
-      const m = /port (\d+)/.exec(String(d));
-      if (m) resolve(m[1]);
-    });
-  });
-  return { server, origin: `http://127.0.0.1:${port}` };
-}
-
 // One run: "renderer %, GPU %, frames a second" of the page in the given state.
 async function measure(origin, state) {
-  const browser = await chromium.launch({
-    executablePath: chromiumPath,
-    chromiumSandbox: process.getuid?.() !== 0, // the sandbox cannot start as root
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-quic'],
-  });
+  const browser = await chromium.launch({ ...launchOptions, executablePath: chromiumPath });
   try {
     const page = await browser.newPage({ viewport: { width: 1366, height: 768 } });
     await page.goto(`${origin}/${program}.html`);
-    await page.waitForFunction(`(${frameOf})() > 0`, undefined, { timeout: 20000 });
+    await page.waitForFunction(`(${statusFrame})() > 0`, undefined, { timeout: 20000 });
     if (state === 'lab') {
       await page.click('button[data-command="lab"]');
       await page.waitForSelector('#lab:not([hidden])');
@@ -118,12 +96,12 @@ async function measure(origin, state) {
     await sleep(1000);
     const pid = browserPid();
     const before = chromiumTicks(pid);
-    const firstFrame = await page.evaluate(`(${frameOf})()`);
+    const firstFrame = await page.evaluate(`(${statusFrame})()`);
     const start = performance.now();
     await sleep(seconds * 1000);
     const after = chromiumTicks(pid);
     const wall = (performance.now() - start) / 1000;
-    const frames = (await page.evaluate(`(${frameOf})()`)) - firstFrame;
+    const frames = (await page.evaluate(`(${statusFrame})()`)) - firstFrame;
     const used = spent(before, after);
     return { renderer: (100 * used.renderer) / tick / wall, gpu: (100 * used.gpu) / tick / wall, fps: frames / wall };
   } finally {
@@ -142,7 +120,7 @@ const states = [
   ['lab', 'x1, Lab shown'],
   ['paused', 'paused'],
 ];
-const { server, origin } = await serve();
+const { server, origin } = await serve(site);
 try {
   console.log(`| \`${program}\` | renderer | GPU process | together | frames/s |`);
   console.log('|---|---|---|---|---|');

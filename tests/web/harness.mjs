@@ -6,16 +6,16 @@
 // Each test file is run as: node FILE.test.mjs SITE-DIR NATIVE-RECORDER
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
-import { spawn, execFileSync } from 'node:child_process';
+import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
+import { launchOptions, serve, statusFrame } from './chromium.mjs';
 
 export const [site, nativeRecorder] = process.argv.slice(2);
-// Debian's browser binary itself, not the wrapper script on PATH; another with BALLSIM_CHROMIUM.
-export const chromiumPath = process.env.BALLSIM_CHROMIUM || '/usr/lib/chromium/chromium';
 export const work = mkdtempSync(path.join(tmpdir(), 'ballsim-browser-'));
+export { statusFrame };
 export const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
 
 export let origin;
@@ -23,24 +23,8 @@ export let browser;
 let server;
 
 before(async () => {
-  server = spawn('python3', ['-u', '-m', 'http.server', '0', '--bind', '127.0.0.1', '--directory', site], {
-    stdio: ['ignore', 'pipe', 'ignore'],
-  });
-  const port = await new Promise((resolve, reject) => {
-    server.on('error', reject);
-    server.stdout.on('data', (d) => {
-      const m = /port (\d+)/.exec(String(d));
-      if (m) resolve(m[1]);
-    });
-  });
-  origin = `http://127.0.0.1:${port}`;
-  browser = await chromium.launch({
-    executablePath: chromiumPath,
-    // The sandbox cannot start as root; for every other user it stays on.
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-quic'],
-  });
+  ({ server, origin } = await serve(site));
+  browser = await chromium.launch(launchOptions);
 });
 
 after(async () => {
@@ -84,8 +68,6 @@ export function waitFor(page, predicate, what, timeout = 20000) {
     throw new Error(`${what}: ${e.message.split('\n')[0]}; status "${await page.textContent('#status')}"`);
   });
 }
-
-export const statusFrame = () => Number(/frame (\d+)/.exec(document.getElementById('status').textContent)[1]);
 
 export async function waitForFrame(page, frame) {
   await waitFor(page, `(${statusFrame})() >= ${frame}`, `frame ${frame}`);

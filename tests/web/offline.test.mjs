@@ -10,7 +10,8 @@ import assert from 'node:assert/strict';
 import { mkdtempSync, readdirSync } from 'node:fs';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
-import { browser, chromiumPath, origin, site, programs, work, waitFor, waitForFrame } from './harness.mjs';
+import { launchOptions } from './chromium.mjs';
+import { browser, origin, site, programs, work, waitFor, waitForFrame } from './harness.mjs';
 
 // Every file of the built site but the worker, as its folder holds them.
 function siteFiles() {
@@ -96,12 +97,7 @@ test('after one visit every page loads and runs with no network', async () => {
 
 test('Chromium can install the index and each program\'s page as an app', async () => {
   // A browser with a profile on disk: Chromium installs nothing from a passing one.
-  const context = await chromium.launchPersistentContext(mkdtempSync(path.join(work, 'profile-')), {
-    executablePath: chromiumPath,
-    chromiumSandbox: process.getuid?.() !== 0,
-    args: ['--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run'],
-  });
+  const context = await chromium.launchPersistentContext(mkdtempSync(path.join(work, 'profile-')), launchOptions);
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   for (const name of ['index', ...programs]) {
