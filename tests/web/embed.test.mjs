@@ -6,7 +6,7 @@
 // Usage: node embed.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { browser, origin } from './harness.mjs';
+import { browser, origin, statusFrame } from './harness.mjs';
 
 // The index's example of a frame, as it shows it.
 async function indexExample() {
@@ -76,12 +76,11 @@ test('the index\'s example frames a program\'s picture and its bar', async () =>
     // starts the count again.
     await frame.click('button[data-command="pause"]');
     await frame.waitForFunction(() => /paused/.test(document.getElementById('status').textContent));
-    const frameNow = () => Number(/frame (\d+)/.exec(document.getElementById('status').textContent)[1]);
-    const held = await frame.evaluate(frameNow);
+    const held = await frame.evaluate(statusFrame);
     await frame.click('button[data-command="step"]');
-    await frame.waitForFunction(`(${frameNow})() === ${held + 1}`);
+    await frame.waitForFunction(`(${statusFrame})() === ${held + 1}`);
     await frame.click('button[data-command="restart"]');
-    await frame.waitForFunction(`(${frameNow})() === 0`);
+    await frame.waitForFunction(`(${statusFrame})() === 0`);
     assert.deepEqual(failures, [], name);
     await page.context().close();
   }

@@ -7,16 +7,11 @@
 // Usage: node faults.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  browser, site, open, status, waitFor, waitForFrame, waitForPaused, ends, stepTo, download,
+  browser, site, open, status, waitFor, waitForFrame, waitForPaused, ends, stepTo, download, optionsOf
 } from './harness.mjs';
-
-function optionsOf(file) {
-  return readFileSync(file, 'utf8').split('\n').filter((line) => line && !line.startsWith('#'));
-}
 
 const serveIt = /serve this folder, for example with python3 -m http\.server/;
 

@@ -7,7 +7,7 @@
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { chromium } from 'playwright-core';
@@ -165,6 +165,11 @@ export function pixels(page) {
     const c = document.getElementById('screen');
     return Array.from(c.getContext('2d').getImageData(0, 0, c.width, c.height).data).join();
   });
+}
+
+// The options of a session file, one a line, without its comments.
+export function optionsOf(file) {
+  return readFileSync(file, 'utf8').split('\n').filter((line) => line && !line.startsWith('#'));
 }
 
 // Presses a page button (a selector, or a viewer action's name) and returns the file that

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  origin, open, status, waitFor, waitForFrame, waitForPaused, click, ends, stepTo, record, download,
+  origin, open, status, waitFor, waitForFrame, waitForPaused, click, ends, stepTo, record, download, optionsOf
 } from './harness.mjs';
 
 // A PNG's chunks by type, each a list of their data.
@@ -92,10 +92,6 @@ async function differing(page, a, b) {
     }
     return count;
   }, routed);
-}
-
-function optionsOf(file) {
-  return readFileSync(file, 'utf8').split('\n').filter((line) => line && !line.startsWith('#'));
 }
 
 // Keys pressed while held at a frame, then on to the next.

@@ -7,16 +7,10 @@
 // Usage: node sessions.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  open, status, waitFor, waitForPaused, click, stepTo, compareWithRecorder, download, pixels,
+  open, status, waitFor, waitForPaused, click, stepTo, compareWithRecorder, download, pixels, optionsOf
 } from './harness.mjs';
-
-// The options of a session file, one a line, without its comment.
-function optionsOf(file) {
-  return readFileSync(file, 'utf8').split('\n').filter((line) => line && !line.startsWith('#'));
-}
 
 // Enter pressed while held at frame P joins as the (P+1)-th poll returns: --key P+2:13.
 async function enterAt(page, frame) {

@@ -8,10 +8,9 @@
 // Usage: node touch.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
 import {
   browser, open, status, waitFor, waitForPaused, ends, stepTo, compareWithRecorder, record, compareWithFile,
-  download,
+  download, optionsOf
 } from './harness.mjs';
 
 const phone = { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -31,10 +30,6 @@ async function finger(page) {
 async function centreOf(page, selector) {
   const box = await (await page.$(selector)).boundingBox();
   return [box.x + box.width / 2, box.y + box.height / 2];
-}
-
-function optionsOf(file) {
-  return readFileSync(file, 'utf8').split('\n').filter((line) => line && !line.startsWith('#'));
 }
 
 async function openOnPhone(name, query, seconds) {
