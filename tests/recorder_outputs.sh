@@ -88,8 +88,11 @@ for signal in INT TERM KILL; do
     "${recorder[@]}" duo2d --polls 1000000000 --lab "$work/d/kept" --trace "$work/d/new" >/dev/null 2>&1 &
     pid=$!
     set +m
-    for _ in $(seq 200); do # until the outputs are open: a run stopped midway, not before it began
-        ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$work/d/" && break
+    # Until the outputs are open: a run stopped midway, not before it began (60 s at most,
+    # as a sanitizer or an emulator on a loaded machine can take long to start it).
+    end=$((SECONDS + 60))
+    until ls -l "/proc/$pid/fd" 2>/dev/null | grep -q "$work/d/"; do
+        [ "$SECONDS" -lt "$end" ] || fatal "SIG$signal midway: the run opened no output in 60 s"
         sleep 0.05
     done
     kill -"$signal" "$pid"
