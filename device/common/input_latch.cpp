@@ -41,13 +41,14 @@ void latch::put(int key, const uint8_t *codes, int length)
 
 void latch::hold(int key, const uint8_t *codes, int length) { queue(key, codes, length, true); }
 
-// A key that went up repeats no more from now on, and a hold of it still waiting is void.
+// A key that went up repeats no more from now on, and a hold of it still waiting keeps no
+// codes: it still ends the repeat of the key held before it, as its press did.
 void latch::release(int key)
 {
     buffer_.release(key);
     for (int i = 0; i < pending_count_; ++i)
         if (pending_[i].hold && pending_[i].key == key)
-            pending_[i].length = -1;
+            pending_[i].length = 0;
 }
 
 void latch::release_all()
