@@ -7,7 +7,7 @@
 set -u
 bin=$(cd "${1:?usage: backend.sh BIN_DIR}" && pwd)
 . "$(dirname "$0")/lib.sh"
-need od awk
+need od awk xev
 probe=$bin/ballsim-probe
 out=$work/ballsim-probe.out
 
@@ -99,12 +99,13 @@ news
 expect "x held over five steps" "$new" "$(codes 120 120 120 120)"
 
 # While nothing polls, a held key gives its one code, whatever the desktop repeats: the
-# presses again of a key that is down are repeats, and it is held long enough for Xvfb's
-# own repeat (after 660 ms); the outcome is the same however long.
+# presses again of a key that is down are repeats, and it is held until the window has been
+# sent a press more than the three typed, one of the X server's own repeats; the outcome is
+# the same however long.
 pause
-xdotool keydown x keydown x keydown x
-sleep 1
-xdotool keyup x
+watch_keys
+xdotool keydown x keydown x
+hold x wait_presses 4 "x held down while paused"
 resume
 news
 expect "x held while not polled" "$new" "key 120"
@@ -123,6 +124,7 @@ expect "keys typed into a full buffer" "$new" "$(codes 97 98 99 100 101 102 103 
 # keeps counting past the window's edge, and loses no fraction of a count.
 xdotool key h m
 news
+wait_grabbed "once the pointer is hidden"
 for case in "40 0:20 0" "-10 40:-5 40" "1:0 0" "1:1 0" "1 1:0 1" "1:1 0" "3000 0:1500 0" "0 -3000:0 -3000"; do
     read -r dx dy <<<"${case%%:*}"
     xdotool mousemove_relative -- "$dx" "${dy:-0}"
@@ -151,6 +153,7 @@ xdotool mousemove --window "$wid" 640 480
 xdotool key s h m
 news
 expect "pointer on the 640 x 350 page" "$new" "mouse -1 3 key 115 state 320 175 0 key 104 key 109 motion 0 0"
+wait_grabbed "once the pointer is hidden on the 640 x 350 page"
 xdotool mousemove_relative -- 40 48
 xdotool key m
 news

@@ -124,6 +124,7 @@ echo "$path: fullscreen and back are $to_full and $to_window requests to the des
     fail "$path: 100 toggles typed at once made $piled requests to the desktop, more than a change there and back"
 kill "$xev_pid" 2>/dev/null
 wait "$xev_pid" 2>/dev/null
+xev_pid=
 
 # --- The display goes away under the program: the X server closes its connection, as
 # it does when it ends, without ending the server xvfb-run looks after.

@@ -4,58 +4,24 @@
 # program, whose window's class is the one that program's entry names, and Esc in the
 # program brings the tiles back; a click on a tile runs that tile's program; a program
 # missing from the launcher's folder is said on standard error and the tiles stay; Esc
-# ends the launcher with status 0. Every wait is for a window to come or go, polled
-# against a deadline.
+# ends the launcher with status 0. Every wait is for a state (a window shown or gone, the
+# focus, the tiles drawn, a tile drawn as pointed at), with lib.sh's deadline.
 # Usage: launcher.sh BIN_DIR APPLICATIONS_DIR
 set -u
 bin=${1:?usage: launcher.sh BIN_DIR APPLICATIONS_DIR}
 entries=${2:?usage: launcher.sh BIN_DIR APPLICATIONS_DIR}
-if [ -z "${BALLSIM_LAUNCHER_X:-}" ]; then
-    for tool in xvfb-run Xvfb xdotool xprop import convert; do
-        command -v "$tool" >/dev/null || fatal "$tool is not installed (scripts/deps --test)"
-    done
-    BALLSIM_LAUNCHER_X=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" "$0" "$@"
-fi
-unset WAYLAND_DISPLAY SDL_VIDEODRIVER
-. "$(dirname "$0")/../checks.sh"
+. "$(dirname "$0")/lib.sh"
+need xprop
 programs=(duo2d swarm2d duo3d swarm3d crowd3d table3d)
-launcher_pid=
+prog_name=launcher # the launcher is the program lib.sh looks after: its pid, its $work/launcher.err
 
-# window REGEX SECONDS: the id of a shown window whose title matches REGEX, once there is one.
-window() {
-    local i wid
-    for ((i = 0; i < $2 * 10; ++i)); do
-        wid=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
-        [ -n "$wid" ] && { echo "$wid"; return 0; }
-        sleep 0.1
-    done
-    return 1
+# shown REGEX: sets found to the id of a shown window whose title matches REGEX, once there is one.
+shown() {
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1)
+    [ -n "$found" ]
 }
-
-# gone REGEX SECONDS: true once no shown window's title matches REGEX.
-gone() {
-    local i
-    for ((i = 0; i < $2 * 10; ++i)); do
-        xdotool search --onlyvisible --name "$1" >/dev/null 2>&1 || return 0
-        sleep 0.1
-    done
-    return 1
-}
-
-# ended SECONDS: true once the launcher has ended; sets status.
-ended() {
-    local i
-    for ((i = 0; i < $1 * 10; ++i)); do
-        if ! kill -0 "$launcher_pid" 2>/dev/null; then
-            wait "$launcher_pid"
-            status=$?
-            launcher_pid=
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
-}
+# hidden REGEX: no shown window's title matches REGEX.
+hidden() { ! xdotool search --onlyvisible --name "$1" >/dev/null 2>&1; }
 
 # wm_class WID: the class of the window (WM_CLASS's second string), as a dock matches it.
 wm_class() { xprop -id "$1" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p'; }
@@ -75,33 +41,25 @@ tiles() {
         sort -n -k1,1 -k2,2 | awk '{ print $3 }'
 }
 
-# shown_tiles WID SECONDS: the tiles once six are drawn, or the last count seen.
-shown_tiles() {
-    local i found
-    for ((i = 0; i < $2 * 10; ++i)); do
-        found=$(tiles "$1")
-        [ "$(echo "$found" | grep -c .)" = 6 ] && break
-        sleep 0.1
-    done
-    echo "$found"
+# six_tiles WID: the launcher's window shows six tiles; sets found to them.
+six_tiles() {
+    found=$(tiles "$1")
+    [ "$(echo "$found" | grep -c .)" = 6 ]
 }
 
 # back WHAT: the launcher's window is shown again after WHAT; sets wid and focuses it.
 back() {
-    wid=$(window '^ballsim$' 10) || { fail "the tiles did not come back after $1"; return 1; }
-    xdotool windowfocus --sync "$wid" 2>/dev/null || { fail "cannot focus the launcher after $1"; return 1; }
+    eventually shown '^ballsim$' || { fail "the tiles did not come back after $1"; return 1; }
+    wid=$found
+    focus "$wid" "the launcher after $1"
 }
 
 # hovered WID X Y: the launcher draws the tile whose corner is at X, Y as the one pointed at,
-# that is, it has seen the pointer come onto it (within 10 s).
+# that is, it has seen the pointer come onto it.
 hovered() {
-    local i shot=$work/hovered.png
-    for ((i = 0; i < 100; ++i)); do
-        import -window "$1" "$shot" 2>/dev/null &&
-            [ "$(convert "$shot" -format "%[pixel:p{$(($2 + 2)),$(($3 + 2))}]" info:)" = "srgb(84,96,120)" ] && return 0
-        sleep 0.1
-    done
-    return 1
+    local shot=$work/hovered.png
+    import -window "$1" "$shot" 2>/dev/null &&
+        [ "$(convert "$shot" -format "%[pixel:p{$(($2 + 2)),$(($3 + 2))}]" info:)" = "srgb(84,96,120)" ]
 }
 
 # run_program NAME WHAT HOW...: runs a program by WHAT, the xdotool command HOW, and checks that it is
@@ -111,17 +69,19 @@ run_program() {
     local name=$1 what=$2 program_wid ran class expected
     shift 2
     xdotool "$@" || { fail "$what: xdotool $* failed"; return 1; }
-    program_wid=$(window ' — frame [0-9]+ — ' 30) || { fail "$what ran no program: $(tail -n 3 "$work/launcher.err")"; return 1; }
+    eventually shown ' — frame [0-9]+ — ' || { fail "$what ran no program: $(tail -n 3 "$work/launcher.err")"; return 1; }
+    program_wid=$found
     ran=$(xdotool getwindowname "$program_wid")
     ran=${ran%% — *}
     [ "$ran" = "$name" ] || fail "$what ran $ran, not $name"
-    gone '^ballsim$' 5 || fail "the tiles are still shown while $ran runs"
+    eventually hidden '^ballsim$' || fail "the tiles are still shown while $ran runs"
     class=$(wm_class "$program_wid")
     expected=$(entry_class "org.ballsim.$ran")
     [ -n "$class" ] && [ "$class" = "$expected" ] ||
         fail "$ran's window is of class '$class', its entry's StartupWMClass is '$expected'"
-    xdotool windowfocus --sync "$program_wid" key Escape 2>/dev/null || fail "cannot press Esc in $ran"
-    gone "^$ran — frame" 10 || { fail "Esc did not end $ran"; return 1; }
+    focus "$program_wid" "$ran"
+    xdotool key Escape
+    eventually hidden "^$ran — frame" || { fail "Esc did not end $ran"; return 1; }
     back "$ran ended"
 }
 
@@ -138,17 +98,18 @@ status=$?
     fail "ballsim --tiles: status $status, said '$(cat "$work/unknown.err")'"
 
 "$bin/ballsim" >"$work/launcher.out" 2>"$work/launcher.err" &
-launcher_pid=$!
-trap '[ -n "$launcher_pid" ] && kill "$launcher_pid" 2>/dev/null; rm -rf "$work"' EXIT
-wid=$(window '^ballsim$' 30) || { fail "no window named ballsim within 30 s: $(cat "$work/launcher.err")"; finish; }
-xdotool windowfocus --sync "$wid" || fail "cannot focus the launcher"
+prog_pid=$!
+eventually shown '^ballsim$' || fatal "no window named ballsim within $limit s: $(cat "$work/launcher.err")"
+wid=$found
+focus "$wid" "the launcher"
 class=$(wm_class "$wid")
 [ -n "$class" ] && [ "$class" = "$(entry_class org.ballsim.ballsim)" ] ||
     fail "the launcher's window is of class '$class', its entry's StartupWMClass is '$(entry_class org.ballsim.ballsim)'"
 
-found=$(shown_tiles "$wid" 10)
+eventually six_tiles "$wid"
 count=$(echo "$found" | grep -c .)
 [ "$count" = 6 ] || fail "the launcher shows $count tiles, not 6: $(echo $found)"
+found_tiles=$found
 # Each key runs its own program: 3 is duo3d.
 for i in "${!programs[@]}"; do
     run_program "${programs[$i]}" "key $((i + 1))" key $((i + 1))
@@ -156,41 +117,34 @@ done
 # A click in the middle of a tile as drawn runs that tile's program.
 if [ "$count" = 6 ]; then
     i=0
-    for box in $found; do
+    for box in $found_tiles; do
         read -r w h x y < <(echo "$box" | tr 'x+' '  ')
         # As a hand does: onto the tile first, and the click once the launcher shows it pointed at.
         xdotool mousemove --window "$wid" $((x + w / 2)) $((y + h / 2))
-        hovered "$wid" "$x" "$y" || fail "tile $((i + 1)) at $box is not drawn as pointed at with the pointer on it"
+        eventually hovered "$wid" "$x" "$y" || fail "tile $((i + 1)) at $box is not drawn as pointed at with the pointer on it"
         run_program "${programs[$i]}" "a click on tile $((i + 1)) at $box" click 1
         i=$((i + 1))
     done
 fi
 grep -q "ended with\|was ended\|cannot" "$work/launcher.err" && fail "the launcher said: $(cat "$work/launcher.err")"
 xdotool key Escape
-if ended 10; then
-    [ "$status" = 0 ] || fail "Esc should end the launcher with status 0, it ended with $status: $(tail -n 20 "$work/launcher.err")"
-else
-    fail "Esc did not end the launcher within 10 s"
-fi
+wait_end
+[ "$status" = 0 ] || fail "Esc should end the launcher with status 0, it ended with $status: $(tail -n 20 "$work/launcher.err")"
 
 # Alone in its folder: the choice is said to fail and the tiles stay.
 mkdir "$work/alone"
 cp "$bin/ballsim" "$work/alone/"
 "$work/alone/ballsim" >"$work/launcher.out" 2>"$work/launcher.err" &
-launcher_pid=$!
-wid=$(window '^ballsim$' 30) || { fail "no window named ballsim from $work/alone"; finish; }
-xdotool windowfocus --sync "$wid" key 3 || fail "cannot press 3 in the launcher"
-for _ in $(seq 100); do
-    grep -q "cannot start" "$work/launcher.err" && break
-    sleep 0.1
-done
+prog_pid=$!
+eventually shown '^ballsim$' || fatal "no window named ballsim from $work/alone"
+wid=$found
+focus "$wid" "the launcher alone in its folder"
+xdotool key 3
+eventually grep -q "cannot start" "$work/launcher.err"
 grep -q "ballsim: cannot start $work/alone/duo3d: " "$work/launcher.err" ||
     fail "a missing duo3d should be said on standard error, it said '$(cat "$work/launcher.err")'"
 back "a program that could not start" && xdotool key Escape
-if ended 10; then
-    [ "$status" = 0 ] || fail "the launcher alone in its folder ended with status $status: $(tail -n 20 "$work/launcher.err")"
-else
-    fail "Esc did not end the launcher alone in its folder"
-fi
+wait_end
+[ "$status" = 0 ] || fail "the launcher alone in its folder ended with status $status: $(tail -n 20 "$work/launcher.err")"
 
 finish "launcher: six tiles, each run by its key and by a click, window classes as their entries name, tiles back after each"

@@ -1,15 +1,19 @@
-# Sourced by the window tests, which CTest runs under xvfb-run on a 1280 x 1024 screen of
-# their own: a program in a window there, its state read from the title, and screenshots
-# read back as pages. No check counts on the machine's speed: a test reaches a frame by
-# pausing and stepping or by replaying a session, and waits for what it expects to be on
-# view, looking every 50 ms and giving up after $limit seconds.
+# Sourced by the window tests, which CTest runs on a virtual X server of their own
+# (xserver.sh) with a 1280 x 1024 screen: a program in a window there, its state read from
+# the title, and screenshots read back as pages. No check counts on the machine's speed: a
+# test reaches a frame by pausing and stepping or by replaying a session, and waits for the
+# state it needs (a window viewable, the focus, the pointer grabbed, a title, a picture, a
+# file), looking every 50 ms and giving up after $limit seconds. The sourcing script sets
+# bin, the folder of the programs.
 . "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 limit=60 # seconds any one wait may take on a loaded machine before the test gives up
 prog_pid=
+xev_pid=
 
 cleanup() {
     [ -n "$prog_pid" ] && kill "$prog_pid" 2>/dev/null
+    [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -20,9 +24,11 @@ need() {
         command -v "$tool" >/dev/null || fatal "$tool is not installed (scripts/deps --test)"
     done
 }
-need xdotool import convert compare identify
-[ -n "${DISPLAY:-}" ] || fatal "no X server: the window tests run under xvfb-run -a"
-xdotool getdisplaygeometry >/dev/null 2>&1 || fatal "no X server answers at $DISPLAY: xvfb-run found no free display"
+need xdotool xwininfo import convert compare identify
+[ -n "${DISPLAY:-}" ] || fatal "no X server: the window tests run under tests/window/xserver.sh"
+xdotool getdisplaygeometry >/dev/null 2>&1 || fatal "no X server answers at $DISPLAY"
+grabber=$bin/ballsim-pointer-grabbed
+[ -x "$grabber" ] || fatal "$grabber is not built"
 unset WAYLAND_DISPLAY SDL_VIDEODRIVER
 
 # The present path (BALLSIM_PRESENT, surface or texture), the window's own choice where
@@ -48,6 +54,23 @@ window_named() {
     [ -n "$wid" ] || { kill -0 "$prog_pid" 2>/dev/null || fatal "$1 ended before its window appeared: $(cat "$work/$1.err")"; false; }
 }
 
+# viewable WID: the window is mapped and so is every window above it, as xwininfo reads its
+# map state. A window is named before it is mapped, and cannot take the focus until then.
+viewable() { xwininfo -id "$1" 2>/dev/null | grep -q '^  Map State: IsViewable$'; }
+# focused WID: the keyboard's focus is on the window; where it is not, it is asked for, to
+# be looked at again next time.
+focused() {
+    [ "$(xdotool getwindowfocus -f 2>/dev/null)" = "$1" ] && return 0
+    xdotool windowfocus "$1" 2>/dev/null
+    false
+}
+# focus WID WHAT: until the window is viewable, then until it has the focus, so that the
+# keys typed after go to it; WHAT names the window in a failure.
+focus() {
+    eventually viewable "$1" || fatal "the window of $2 is not viewable within $limit s: $(xwininfo -id "$1" 2>&1 | grep 'Map State')"
+    eventually focused "$1" || fatal "cannot focus the window of $2 within $limit s"
+}
+
 # start NAME COMMAND...: runs the command with its output in $work/NAME.out and .err,
 # saving its files in the current folder, waits for its window and focuses it, and hides
 # the hint over its picture with a press of Shift; sets wid and prog_pid.
@@ -64,9 +87,47 @@ start() {
     fi
     prog_pid=$!
     eventually window_named "$name" || fatal "no window named $name appeared within $limit s: $(cat "$work/$name.err")"
-    timeout "$limit" xdotool windowfocus --sync "$wid" || fatal "cannot focus the window of $name"
+    focus "$wid" "$name"
     xdotool key --window "$wid" shift
 }
+
+# grabbed: a client holds the pointer, as a window does while it has captured the mouse
+# (ballsim-pointer-grabbed is refused a grab of its own); released: none does.
+# wait_grabbed WHAT, wait_released WHAT: until then, after WHAT. Motion sent to a window
+# that has not taken the pointer yet is the desktop's, and the program never sees it.
+grabbed() {
+    "$grabber"
+    case $? in
+    0) return 0 ;;
+    1) running; return 1 ;;
+    *) fatal "ballsim-pointer-grabbed cannot tell whether the pointer is grabbed" ;;
+    esac
+}
+released() { ! grabbed; }
+wait_grabbed() { eventually grabbed || fatal "${program:+$program: }$1: the window did not take the pointer within $limit s"; }
+wait_released() { eventually released || fatal "${program:+$program: }$1: the window still holds the pointer after $limit s"; }
+
+# hold KEY COMMAND...: KEY (xdotool's name, such as ctrl+equal) held down until COMMAND,
+# a wait for the state the held key should bring about, has returned; then let go.
+hold() {
+    local key=$1
+    shift
+    xdotool keydown "$key"
+    "$@"
+    xdotool keyup "$key"
+}
+
+# watch_keys: from now on xev logs the key events the window is sent, in $work/keys.log.
+# wait_presses COUNT WHAT: until it has logged COUNT presses, so many of them being the
+# desktop's own repeats of a key held down where fewer were sent.
+watch_keys() {
+    [ -n "$xev_pid" ] && kill "$xev_pid" 2>/dev/null
+    : >"$work/keys.log"
+    xev -id "$wid" -event keyboard >>"$work/keys.log" 2>/dev/null &
+    xev_pid=$!
+}
+presses() { [ "$(grep -c '^KeyPress' "$work/keys.log")" -ge "$1" ] || { running; false; }; }
+wait_presses() { eventually presses "$1" || fatal "the window was sent $(grep -c '^KeyPress' "$work/keys.log") presses, not $1, within $limit s: $2"; }
 
 # replay NAME TIME POLLS [OPTIONS...]: starts NAME on a session of that clock reading and
 # those options (--key, --mouse lines), which it plays and then holds at frame POLLS.

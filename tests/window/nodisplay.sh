@@ -10,10 +10,21 @@ bin=${1:?usage: nodisplay.sh BIN_DIR}
 
 # An empty runtime directory, so that no Wayland compositor's socket is found either.
 mkdir -m 700 "$work/runtime"
-# A display number that no X server holds: no socket and no lock of that number, far from
-# the displays that xvfb-run -a takes for the window tests running beside this one.
+# A display number that no X server holds, nor takes while this test runs: where there is
+# neither a lock file nor a socket of the number, the test makes the lock itself, as a server
+# does, so that a server started on that number (and xvfb-run -a, which looks for locks)
+# passes it by. Servers started with -displayfd, as the window tests' are, take the lowest
+# free number, far below these.
 free=$((5000 + $$ % 1000))
-while [ -e "/tmp/.X11-unix/X$free" ] || [ -e "/tmp/.X$free-lock" ]; do free=$((free + 1)); done
+lock() { (set -o noclobber; printf '%10d\n' $$ >"/tmp/.X$1-lock") 2>/dev/null; }
+while :; do
+    if lock "$free"; then
+        [ -e "/tmp/.X11-unix/X$free" ] || break
+        rm -f "/tmp/.X$free-lock"
+    fi
+    free=$((free + 1))
+done
+trap 'rm -f "/tmp/.X$free-lock"; rm -rf "$work"' EXIT
 
 printf "\nBGI Error: Graphics not initialized (use 'initgraph')\n\n" >"$work/expected"
 while IFS='|' read -r what settings; do

@@ -47,14 +47,17 @@ for program in duo2d swarm2d duo3d swarm3d crowd3d table3d; do
         # it is the desktop's and counts nothing; a click in the window takes it again.
         recorded "$work/t0.png" table3d --time "$time" --polls "$n"
         green "$work/t0.png" "$work/t0-green.png"
+        wait_grabbed "at the start"
         turned t1
         [ -n "$(mouse_lines "$work/t1.session")" ] || fail "table3d: the captured mouse's motion is not in the session"
         same "$work/t0-green.png" "$work/t1-green.png" && fail "table3d: the captured mouse did not turn the camera"
         xdotool key ctrl+F10
+        wait_released "after Ctrl+F10"
         turned t2
         [ "$(mouse_lines "$work/t2.session")" = "$(mouse_lines "$work/t1.session")" ] ||
             fail "table3d: after Ctrl+F10 the mouse still counts: $(mouse_lines "$work/t2.session")"
         xdotool mousemove --window "$wid" 640 480 click 1
+        wait_grabbed "after a click in the window"
         turned t3
         [ "$(mouse_lines "$work/t3.session")" != "$(mouse_lines "$work/t2.session")" ] ||
             fail "table3d: after a click in the window the mouse does not count"
@@ -64,10 +67,9 @@ for program in duo2d swarm2d duo3d swarm3d crowd3d table3d; do
         options=("$program" --time "$time")
     fi
 
-    # Held: the same picture and frame after a while and after the window took other keys.
+    # Held: the same picture and frame once the window, held, has taken other keys.
     shot "$work/a.png"
     held=$n
-    sleep 0.5
     barrier
     shot "$work/b.png"
     same "$work/a.png" "$work/b.png" || fail "$program: the picture changed while paused"

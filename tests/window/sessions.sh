@@ -59,6 +59,7 @@ for entry in "${runs[@]}"; do
     program=${entry%%|*}
     IFS=';' read -ra steps <<<"${entry#*|}"
     start "$program" "$bin/$program"
+    [ "$program" = table3d ] && wait_grabbed "at the start"
     for step in "${steps[@]}"; do
         # shellcheck disable=SC2086
         xdotool $step || fatal "$program: xdotool $step failed"

@@ -125,6 +125,7 @@ green "$work/showing.png" "$work/b-green.png"
 same "$work/a-green.png" "$work/b-green.png" || fail "the table outline moved without any mouse motion"
 
 # Motion to the right turns it.
+wait_grabbed "held at frame $n"
 xdotool mousemove_relative -- $((2 * counts)) 0
 step 2
 aim "$counts" 0
@@ -136,15 +137,13 @@ cp "$work/turned.png" "$work/before-bar.png"
 
 # Space held down: one code a poll, each a step of the bar, half a pixel on row 10 from
 # x = 10 of the page; let go, the cue ball leaves at the next poll.
-xdotool keydown space
-step $((steps + 1))
+hold space step $((steps + 1))
 aim "$counts" "$steps"
 recorded "$work/charged.png" table3d "${shot_options[@]}" --polls "$n"
 showing "$work/charged.png" "the recorder's frame $n with $steps codes of space"
 bar=$(bar_end "$work/showing-page.png" "$work/before-bar.png")
 [ "$bar" -ge $((10 + (steps - 2) / 2)) ] && [ "$bar" -le $((10 + steps / 2)) ] ||
     fail "after $steps codes of space, $((steps - 1)) steps of the bar, it should end near x = $((10 + (steps - 1) / 2)), it ends at $bar"
-xdotool keyup space
 step 2
 
 # Going on, the cue ball hits the other ball: the click is in the sound file, and the run

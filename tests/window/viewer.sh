@@ -51,14 +51,13 @@ cd "$work/shots" || fatal "no folder for the pictures"
 start duo2d "$bin/duo2d"
 [[ "$(title)" =~ ^duo2d\ —\ frame\ [0-9]+\ —\ F1:\ keys$ ]] || fail "the running title reads '$(title)'"
 
-# --- Pause holds the program: the same picture and frame after a while and after the
-# window took other keys
+# --- Pause holds the program: the same picture and frame once the window, held, has taken
+# other keys
 pause
 shot "$work/p1.png"
-sleep 1
 barrier
 shot "$work/p2.png"
-same "$work/p1.png" "$work/p2.png" || fail "two screenshots a second apart while paused differ"
+same "$work/p1.png" "$work/p2.png" || fail "two screenshots on either side of a barrier while paused differ"
 [ "$(frame)" = "$n" ] || fail "the frame went on from $n to $(frame) while paused"
 
 # --- Ctrl+Right: one frame on, then paused again
@@ -142,9 +141,10 @@ wait_untitled " — x4"
 # --- Ctrl+F7 at x1: an image a frame, each shown for its time on view (one under 2/100 s
 # merged into the next) and none for the time paused. The page of the frame held goes up while paused,
 # and so does the one before where Pause came in while that was waiting for its refresh:
-# the poll was let through already, and the program holds at the next. A pause of 3 s in the middle: the images take no
-# longer than the time the run went on, which is at most the time from the key that let
-# it go to the file's being there, less the time it was surely held.
+# the poll was let through already, and the program holds at the next. A pause in the
+# middle, as long as the note of a picture saved then stays in the title (3 s): the images
+# take no longer than the time the run went on, which is at most the time from the key that
+# let it go to the file's being there, less the time it was surely held.
 xdotool key ctrl+F7
 wait_title " — recording"
 first=$n
@@ -154,7 +154,9 @@ past $((n + 30))
 pause
 held=$n
 t_held=$(now_ms)
-sleep 3
+xdotool key ctrl+F5
+wait_title " — saved "
+wait_untitled " — saved "
 t_going=$(now_ms)
 resume
 past $((n + 30))
@@ -201,7 +203,7 @@ wait_end
 images=$(identify -format '%n\n' duo2d-0003.gif 2>/dev/null | head -n 1)
 [ "${images:-0}" -ge $(((n - first) / 2 - 2)) ] ||
     fail "the recording running when the window closed is no GIF of the $((n - first)) frames it ran: ${images:-no} images"
-[ "$(ls)" = "$(printf 'duo2d-0001.gif\nduo2d-0001.png\nduo2d-0002.gif\nduo2d-0002.png\nduo2d-0003.gif')" ] ||
+[ "$(ls)" = "$(printf 'duo2d-0001.gif\nduo2d-0001.png\nduo2d-0002.gif\nduo2d-0002.png\nduo2d-0003.gif\nduo2d-0003.png')" ] ||
     fail "the folder holds: $(ls | tr '\n' ' ')"
 
 # --- Ctrl+F5 in a read-only folder: why in the title, nothing written, the program runs on
