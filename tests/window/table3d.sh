@@ -58,6 +58,17 @@ for c in $colours; do
     case $c in '#000000' | '#00AA00' | '#55FFFF' | '#FF5555' | '#FFFFFF') ;; *) fail "colour $c is none of table3d's" ;; esac
 done
 [[ "$colours" == *'#00AA00'* && "$colours" == *'#FFFFFF'* ]] || fail "no green outline or no white cue ball: $colours"
+# Esc while the shot charges is dropped, as every key but space is then. Typed while paused,
+# a key joins the buffer two frames on: space held from frame n is read at n + 2 and the
+# bar charges from there; Esc, pressed while paused at n + 3, lets the run go on, joins at
+# n + 5, is read and dropped there, and the run pauses again at that frame, still running.
+escape_while_charging() {
+    step 3
+    xdotool key Escape
+    paused_at $((n + 2))
+}
+hold space escape_while_charging
+step 2 # space let go (after the Esc): the shot is fired, and Esc ends the program
 xdotool key Pause Escape
 wait_end
 [ "$status" = 0 ] || fail "Esc should end table3d with status 0, it ended with $status"

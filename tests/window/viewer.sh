@@ -120,6 +120,10 @@ eventually looks_like "$work/zoom-want.png" ||
 xdotool key ctrl+0
 wait_untitled "zoom"
 showing "$work/recorded.png" "the whole page again after Ctrl+0"
+# Ctrl+= held: the desktop repeats it, and each repeat zooms a step further, to 8x.
+hold ctrl+equal wait_title "zoom 8x"
+xdotool key ctrl+0
+wait_untitled "zoom"
 
 # --- Ctrl+F12 twice: four frames a refresh, so that a recording holds every fourth
 # frame; Ctrl+F7 while paused starts it, nothing is kept until the run goes on
