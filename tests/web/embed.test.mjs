@@ -6,20 +6,21 @@
 // Usage: node embed.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { browser, origin, statusFrame } from './harness.mjs';
+import { newContext, origin, statusFrame } from './harness.mjs';
 
 // The index's example of a frame, as it shows it.
 async function indexExample() {
-  const page = await browser.newPage();
+  const context = await newContext();
+  const page = await context.newPage();
   await page.goto(`${origin}/index.html`);
   const example = await page.textContent('footer pre');
-  await page.context().close();
+  await context.close();
   return example;
 }
 
 // A lesson's page holding the frame, served beside the site.
 async function host(frameHtml, viewport = { width: 1200, height: 900 }) {
-  const page = await browser.newPage({ viewport });
+  const page = await (await newContext({ viewport })).newPage();
   const url = `${origin}/lesson.html`;
   await page.route(url, (route) => route.fulfill({ contentType: 'text/html', body: `<!doctype html><body>${frameHtml}</body>` }));
   const failures = [];

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  browser, site, open, status, waitFor, waitForFrame, waitForPaused, ends, stepTo, download, optionsOf
+  newContext, site, open, status, waitFor, waitForFrame, waitForPaused, ends, stepTo, download, optionsOf
 } from './harness.mjs';
 
 const serveIt = /serve this folder, for example with python3 -m http\.server/;
@@ -21,7 +21,7 @@ async function disk(page) {
 }
 
 test('opened from disk, or with its WebAssembly missing, the page says to serve the folder', async () => {
-  const context = await browser.newContext();
+  const context = await newContext();
   for (const name of ['index', 'duo2d', 'table3d']) {
     const page = await context.newPage();
     await page.goto(pathToFileURL(path.join(path.resolve(site), name + '.html')).href);
@@ -98,8 +98,8 @@ test('swarm2d ended: the viewer\'s buttons off, no recording; Enter, Restart, Sc
   await page.close();
 
   // On a phone, End is off after the end and Scatter, which is Enter, runs it again.
-  const phone = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
-                                           isMobile: true, hasTouch: true });
+  const phone = await newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3,
+                                   isMobile: true, hasTouch: true });
   const touched = await open('swarm2d', '', 11, null, { context: phone });
   await waitForFrame(touched, 5);
   await touched.tap('#touch button[data-key="Escape"]');
@@ -158,7 +158,7 @@ test('swarm2d: Tab moves the focus, Enter presses the focused button, the sessio
 
 test('the index\'s pictures lie inside their tiles at every width', async () => {
   for (const width of [1366, 1024, 390, 360]) {
-    const context = await browser.newContext({ viewport: { width, height: 800 } });
+    const context = await newContext({ viewport: { width, height: 800 } });
     const page = await open('index', '', null, null, { context });
     await page.waitForLoadState('load');
     const m = await page.$$eval('a.tile', (tiles) => tiles.map((t) => {

@@ -7,7 +7,7 @@
 // Usage: node fit.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { browser, programs, open, status, waitFor, waitForPaused, click } from './harness.mjs';
+import { newContext, programs, open, status, waitFor, waitForPaused, click } from './harness.mjs';
 
 const screens = {
   phone: { viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true },
@@ -21,7 +21,7 @@ const screens = {
 // A program's page on a screen, held at its start: the program has opened its picture, so
 // the canvas has its size and the page its layout.
 async function onScreen(screen, name) {
-  const context = await browser.newContext(screens[screen]);
+  const context = await newContext(screens[screen]);
   const page = await open(name, '?paused', 11, null, { context });
   page.closeAll = () => context.close();
   await waitForPaused(page, 0);

@@ -33,6 +33,17 @@ after(async () => {
   rmSync(work, { recursive: true, force: true });
 });
 
+// The site's service worker (sw.js) is blocked in the tests' browser contexts: once it has
+// claimed a page, the page's requests go past the test's routes, and whether it has yet
+// depends on the machine's load. Only the offline tests, which are about it, make
+// contexts that let it in.
+const noWorker = { serviceWorkers: 'block' };
+
+// A browser context for the tests' pages, with these options (viewport, touch, permissions).
+export function newContext(options = {}) {
+  return browser.newContext({ ...noWorker, ...options });
+}
+
 // A page of the site; with a time, the page's clock reads it, so that the program seeds
 // its scene as the recorder does with --time; a script given runs before the page's own.
 // options: the browser context's (viewport, touch), and within, a context to open it in.
@@ -40,7 +51,7 @@ export async function open(name, query = '', seconds = null, before = null, opti
   const { context, ...contextOptions } = options;
   const page = context
     ? await context.newPage()
-    : await browser.newPage({ viewport: { width: 1400, height: 900 }, acceptDownloads: true, ...contextOptions });
+    : await browser.newPage({ ...noWorker, viewport: { width: 1400, height: 900 }, acceptDownloads: true, ...contextOptions });
   const failures = [];
   page.on('pageerror', (e) => failures.push(e.message));
   page.on('requestfailed', (r) => failures.push('failed to load ' + r.url()));
@@ -123,14 +134,14 @@ export async function stepTo(page, frame) {
 
 let compared = 0;
 
-// The canvas against a PNG file, pixel by pixel.
+// The canvas against a PNG file, pixel by pixel. The file's bytes go into the page with
+// the call: no request, which a service worker could answer in the test's stead.
 export async function compareWithFile(page, file) {
-  const url = `${origin}/compared-${++compared}.png`;
-  await page.route(url, (route) => route.fulfill({ path: file, contentType: 'image/png' }));
-  return page.evaluate(async (url) => {
+  return page.evaluate(async (png) => {
     const c = document.getElementById('screen');
     const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const bitmap = await createImageBitmap(await (await fetch(url)).blob());
+    const bytes = Uint8Array.from(atob(png), (ch) => ch.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: 'image/png' }));
     const other = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
     other.drawImage(bitmap, 0, 0);
     const wanted = other.getImageData(0, 0, bitmap.width, bitmap.height).data;
@@ -143,7 +154,7 @@ export async function compareWithFile(page, file) {
       if (shown[i] === 255 && shown[i + 1] === 85 && shown[i + 2] === 85) ++red;
     }
     return { size: [bitmap.width, bitmap.height], canvas: [c.width, c.height], differing, lit, red };
-  }, url);
+  }, readFileSync(file).toString('base64'));
 }
 
 // The native recorder's PNG of a run.

@@ -10,14 +10,14 @@ import assert from 'node:assert/strict';
 import { deflateRawSync } from 'node:zlib';
 import path from 'node:path';
 import {
-  browser, open, status, waitFor, waitForFrame, waitForPaused, click, stepTo, compareWithRecorder, download,
+  newContext, open, status, waitFor, waitForFrame, waitForPaused, click, stepTo, compareWithRecorder, download,
   pixels,
 } from './harness.mjs';
 
 // A page whose clipboard the page may write, as a person's browser lets it after a click.
 async function withClipboard() {
-  return browser.newContext({ viewport: { width: 1400, height: 900 }, acceptDownloads: true,
-                              permissions: ['clipboard-read', 'clipboard-write'] });
+  return newContext({ viewport: { width: 1400, height: 900 }, acceptDownloads: true,
+                     permissions: ['clipboard-read', 'clipboard-write'] });
 }
 
 async function makeLink(page) {

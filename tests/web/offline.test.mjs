@@ -40,7 +40,7 @@ async function manifestOf(page) {
 }
 
 test('after one visit every page loads and runs with no network', async () => {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const context = await browser.newContext({ serviceWorkers: 'allow', viewport: { width: 1400, height: 900 } });
   // A cache left by an older build, which the worker's activation deletes.
   const first = await context.newPage();
   await first.goto(`${origin}/style.css`);

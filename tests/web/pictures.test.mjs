@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  origin, open, status, waitFor, waitForFrame, waitForPaused, click, ends, stepTo, record, download, optionsOf
+  open, status, waitFor, waitForFrame, waitForPaused, click, ends, stepTo, record, download, optionsOf
 } from './harness.mjs';
 
 // A PNG's chunks by type, each a list of their data.
@@ -63,20 +63,16 @@ function gifParts(bytes) {
 // The 16 colours, as the recorder's PNGs hold them.
 const palette = pngChunks(record(['duo2d', '--polls', '0'])).PLTE[0];
 
-let served = 0;
 // Pixels that differ between two pictures, each a PNG file or an image of a GIF file,
-// decoded by the browser.
+// decoded by the browser from the file's bytes, which go into the page with the call.
 async function differing(page, a, b) {
-  const routed = [];
-  for (const { file, image } of [a, b]) {
-    const url = `${origin}/decoded-${++served}${path.extname(file)}`;
-    await page.route(url, (route) => route.fulfill({ path: file }));
-    routed.push({ url, image, type: file.endsWith('.gif') ? 'image/gif' : 'image/png' });
-  }
+  const pictures = [a, b].map(({ file, image }) => ({
+    bytes: readFileSync(file).toString('base64'), image, type: file.endsWith('.gif') ? 'image/gif' : 'image/png',
+  }));
   return page.evaluate(async (pictures) => {
     const decoded = [];
-    for (const { url, image, type } of pictures) {
-      const data = await (await fetch(url)).arrayBuffer();
+    for (const { bytes, image, type } of pictures) {
+      const data = Uint8Array.from(atob(bytes), (ch) => ch.charCodeAt(0));
       const decoder = new ImageDecoder({ data, type });
       const frame = (await decoder.decode({ frameIndex: image ?? 0 })).image;
       const canvas = new OffscreenCanvas(frame.displayWidth, frame.displayHeight).getContext('2d');
@@ -91,7 +87,7 @@ async function differing(page, a, b) {
       if (p.data[i] !== q.data[i] || p.data[i + 1] !== q.data[i + 1] || p.data[i + 2] !== q.data[i + 2]) ++count;
     }
     return count;
-  }, routed);
+  }, pictures);
 }
 
 // Keys pressed while held at a frame, then on to the next.

@@ -9,7 +9,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import {
-  browser, open, status, waitFor, waitForPaused, ends, stepTo, compareWithRecorder, record, compareWithFile,
+  newContext, open, status, waitFor, waitForPaused, ends, stepTo, compareWithRecorder, record, compareWithFile,
   download, optionsOf
 } from './harness.mjs';
 
@@ -33,7 +33,7 @@ async function centreOf(page, selector) {
 }
 
 async function openOnPhone(name, query, seconds) {
-  const context = await browser.newContext({ ...phone, acceptDownloads: true });
+  const context = await newContext({ ...phone, acceptDownloads: true });
   const page = await open(name, query, seconds, null, { context });
   page.closeAll = () => context.close();
   return page;
