@@ -6,7 +6,7 @@
 // Usage: node embed.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { newContext, origin, statusFrame } from './harness.mjs';
+import { newContext, origin, statusFrame, waitFor } from './harness.mjs';
 
 // The index's example of a frame, as it shows it.
 async function indexExample() {
@@ -28,7 +28,7 @@ async function host(frameHtml, viewport = { width: 1200, height: 900 }) {
   page.on('requestfailed', (r) => failures.push('failed to load ' + r.url()));
   await page.goto(url);
   const frame = await (await page.$('iframe')).contentFrame();
-  await frame.waitForFunction(() => /frame [1-9]/.test(document.getElementById('status').textContent));
+  await waitFor(frame, `/frame [1-9]/.test(document.getElementById('status').textContent)`, 'the framed program running');
   return { page, frame, failures };
 }
 
@@ -76,12 +76,12 @@ test('the index\'s example frames a program\'s picture and its bar', async () =>
     // The bar's buttons reach the program: Pause holds it, Step moves one frame, Restart
     // starts the count again.
     await frame.click('button[data-command="pause"]');
-    await frame.waitForFunction(() => /paused/.test(document.getElementById('status').textContent));
+    await waitFor(frame, `/paused/.test(document.getElementById('status').textContent)`, name + ': paused by the bar');
     const held = await frame.evaluate(statusFrame);
     await frame.click('button[data-command="step"]');
-    await frame.waitForFunction(`(${statusFrame})() === ${held + 1}`);
+    await waitFor(frame, `(${statusFrame})() === ${held + 1}`, name + ': stepped by the bar');
     await frame.click('button[data-command="restart"]');
-    await frame.waitForFunction(`(${statusFrame})() === 0`);
+    await waitFor(frame, `(${statusFrame})() === 0`, name + ': restarted by the bar');
     assert.deepEqual(failures, [], name);
     await page.context().close();
   }

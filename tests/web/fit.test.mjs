@@ -91,18 +91,17 @@ test('fullscreen takes the whole screen at 4:3', async () => {
 
 // The zoom as the page shows it: the canvas's size over the picture's box, and the page
 // pixel at the box's top-left corner.
-function zoomShown(page) {
-  return page.evaluate(() => {
-    const view = document.getElementById('view').getBoundingClientRect();
-    const canvas = document.getElementById('screen');
-    const box = canvas.getBoundingClientRect();
-    return {
-      zoom: Math.round(box.width / view.width),
-      left: Math.round(((view.left - box.left) * canvas.width) / box.width),
-      top: Math.round(((view.top - box.top) * canvas.height) / box.height),
-    };
-  });
-}
+const zoomOnView = () => {
+  const view = document.getElementById('view').getBoundingClientRect();
+  const canvas = document.getElementById('screen');
+  const box = canvas.getBoundingClientRect();
+  return {
+    zoom: Math.round(box.width / view.width),
+    left: Math.round(((view.left - box.left) * canvas.width) / box.width),
+    top: Math.round(((view.top - box.top) * canvas.height) / box.height),
+  };
+};
+const zoomShown = (page) => page.evaluate(zoomOnView);
 
 test('the zoom: buttons, Alt+= and Alt+-, the wheel on the pointer, x1', async () => {
   const page = await onScreen('laptop', 'swarm2d');
@@ -124,9 +123,12 @@ test('the zoom: buttons, Alt+= and Alt+-, the wheel on the pointer, x1', async (
   await page.mouse.wheel(0, -100);
   await waitFor(page, `/zoom 2x/.test(document.getElementById('status').textContent)`, 'zoom 2x by the wheel');
   assert.deepEqual(await zoomShown(page), { zoom: 2, left: 0, top: 0 });
-  // It follows the pointer, as the window's does.
+  // It follows the pointer, as the window's does, once the browser has handed the page
+  // the moves (it does so at its next refresh).
   await page.mouse.move(box.x + box.width - 5, box.y + box.height - 5, { steps: 3 });
-  assert.deepEqual(await zoomShown(page), { zoom: 2, left: 320, top: 240 });
+  const corner = { zoom: 2, left: 320, top: 240 };
+  await waitFor(page, `JSON.stringify((${zoomOnView})()) === ${JSON.stringify(JSON.stringify(corner))}`,
+                'the view at the pointer in the corner');
   await page.keyboard.press('Alt+Equal');
   await waitFor(page, `/zoom 4x/.test(document.getElementById('status').textContent)`, 'zoom 4x by Alt+=');
   assert.equal((await status(page)).paused, true);

@@ -2,7 +2,8 @@
 // What the browser tests share: the site served on 127.0.0.1 as the README serves it,
 // Debian's Chromium driven by playwright-core, and ways to reach a frame by pausing and
 // stepping, to read the status line, and to hold the canvas against the native
-// recorder's PNG of the same run.
+// recorder's PNG of the same run. Every wait is for a state of the page (a frame, a
+// pause, a number of display refreshes), with a deadline; none is for a length of time.
 // Each test file is run as: node FILE.test.mjs SITE-DIR NATIVE-RECORDER
 import { before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -74,9 +75,12 @@ export async function status(page) {
   return { frame: Number(m[1]), speed: m[2], paused: Boolean(m[3]), rest: m[4] };
 }
 
+// Waits for a predicate of the page (or of a frame in it) to hold, and says what failed to
+// come, with the status line, at the deadline.
 export function waitFor(page, predicate, what, timeout = 20000) {
   return page.waitForFunction(predicate, undefined, { timeout }).catch(async (e) => {
-    throw new Error(`${what}: ${e.message.split('\n')[0]}; status "${await page.textContent('#status')}"`);
+    const line = await page.evaluate(() => document.getElementById('status')?.textContent).catch(() => undefined);
+    throw new Error(`${what}: ${e.message.split('\n')[0]}; status "${line}"`);
   });
 }
 
@@ -90,27 +94,63 @@ export async function waitForPaused(page, frame) {
   await waitFor(page, `document.getElementById('status').textContent.split(' · ').slice(0, 3).join(' · ') === ${JSON.stringify(wanted)}`, wanted);
 }
 
-// Frames the program ran and display refreshes the page had, over the same second.
-export function pace(page) {
-  return page.evaluate(
-    (statusFrameSource) =>
+// Gives up on a promise of the page's at a deadline, saying what it waited for.
+function withDeadline(promise, what, timeout) {
+  let timer;
+  const deadline = new Promise((resolve, reject) => {
+    timer = setTimeout(() => reject(new Error(`${what}: not within ${timeout} ms`)), timeout);
+  });
+  return Promise.race([promise, deadline]).finally(() => clearTimeout(timer));
+}
+
+// Lets n display refreshes of the page go by, counted by the browser's own callback, or by
+// the one a test kept as window.ballsimRefresh before wrapping the page's: a page held at a
+// frame is seen to stay there over them, where a running one would have moved on.
+export function waitForRefreshes(page, n, timeout = 20000) {
+  const counted = page.evaluate(
+    (n) =>
+      new Promise((done) => {
+        const refresh = window.ballsimRefresh ?? window.requestAnimationFrame;
+        let left = n;
+        const tick = () => (--left > 0 ? refresh(tick) : done());
+        refresh(tick);
+      }),
+    n
+  );
+  return withDeadline(counted, `${n} display refreshes`, timeout);
+}
+
+// Frames the program ran and display refreshes the page had between two changes of the
+// status line at least n refreshes apart. The line names the running frame at most four
+// times a second, exactly when it changes: read at its changes, the count is exact.
+export function pace(page, n = 60, timeout = 30000) {
+  const measured = page.evaluate(
+    ([statusFrameSource, n]) =>
       new Promise((resolve) => {
         const frameNow = new Function('return (' + statusFrameSource + ')()');
-        const first = frameNow();
-        const start = performance.now();
+        let first = null;
         let refreshes = 0;
-        const tick = () => {
-          if (performance.now() - start < 1000) {
-            ++refreshes;
-            requestAnimationFrame(tick);
-          } else {
+        let done = false;
+        const observer = new MutationObserver(() => {
+          if (first === null) {
+            first = frameNow();
+            refreshes = 0;
+          } else if (refreshes >= n) {
+            done = true;
+            observer.disconnect();
             resolve({ frames: frameNow() - first, refreshes });
           }
+        });
+        observer.observe(document.getElementById('status'), { childList: true, characterData: true, subtree: true });
+        const tick = () => {
+          ++refreshes;
+          if (!done) requestAnimationFrame(tick);
         };
         requestAnimationFrame(tick);
       }),
-    String(statusFrame)
+    [String(statusFrame), n]
   );
+  return withDeadline(measured, `the pace over ${n} display refreshes`, timeout);
 }
 
 export async function click(page, command) {

@@ -7,8 +7,11 @@
 // Usage: node idle.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { open, status, waitFor, waitForFrame, waitForPaused, click, stepTo, compareWithRecorder } from './harness.mjs';
+import {
+  open, status, waitFor, waitForFrame, waitForPaused, waitForRefreshes, click, stepTo, compareWithRecorder
+} from './harness.mjs';
 
+// The browser's own callback is kept as window.ballsimRefresh, which waitForRefreshes counts by.
 function counting() {
   const refresh = window.requestAnimationFrame.bind(window);
   window.ballsimRefresh = refresh;
@@ -34,18 +37,6 @@ const taken = (page) =>
     return seen;
   });
 
-// Lets n display refreshes go by, counted by a callback of the browser's own.
-const refreshes = (page, n) =>
-  page.evaluate(
-    (n) =>
-      new Promise((done) => {
-        let left = n;
-        const tick = () => (--left > 0 ? window.ballsimRefresh(tick) : done());
-        window.ballsimRefresh(tick);
-      }),
-    n
-  );
-
 test('swarm2d: paused, the page does nothing at a refresh, whatever happens; a step shows its frame', async () => {
   const page = await open('swarm2d', '', 7, counting);
   await waitForFrame(page, 20);
@@ -53,7 +44,7 @@ test('swarm2d: paused, the page does nothing at a refresh, whatever happens; a s
   await waitFor(page, `/ · paused/.test(document.getElementById('status').textContent)`, 'paused');
   const held = (await status(page)).frame;
   await taken(page);
-  await refreshes(page, 20);
+  await waitForRefreshes(page, 20);
   assert.deepEqual(await taken(page), { asked: 0, puts: [] }, 'held, over 20 refreshes');
 
   // Events that ask nothing of the program wake it for a look, and it goes back to waiting.
@@ -63,7 +54,7 @@ test('swarm2d: paused, the page does nothing at a refresh, whatever happens; a s
   await page.setViewportSize({ width: 1200, height: 800 });
   await page.keyboard.down('Shift');
   await page.keyboard.up('Shift');
-  await refreshes(page, 20);
+  await waitForRefreshes(page, 20);
   assert.deepEqual(await taken(page), { asked: 0, puts: [] }, 'held, after moves, a resize and a key');
   assert.equal((await status(page)).frame, held);
 
@@ -73,7 +64,7 @@ test('swarm2d: paused, the page does nothing at a refresh, whatever happens; a s
   const m = await compareWithRecorder(page, ['swarm2d', '--time', '7', '--polls', String(held + 1)]);
   assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG');
   assert.ok((await taken(page)).puts.length > 0, 'the step put its frame');
-  await refreshes(page, 20);
+  await waitForRefreshes(page, 20);
   assert.deepEqual(await taken(page), { asked: 0, puts: [] }, 'held after the step');
 
   // The lab shown while held is drawn at once for the frame held, and asks no refresh either.
@@ -81,7 +72,7 @@ test('swarm2d: paused, the page does nothing at a refresh, whatever happens; a s
   await waitFor(page, `!document.getElementById('lab').hidden`, 'the lab readout shown');
   assert.match(await page.textContent('#lab-text'), new RegExp(`^frame ${held + 1}(?!\\d)`));
   await taken(page);
-  await refreshes(page, 20);
+  await waitForRefreshes(page, 20);
   assert.deepEqual(await taken(page), { asked: 0, puts: [] }, 'held with the lab shown');
   assert.deepEqual(page.failures, []);
   await page.close();

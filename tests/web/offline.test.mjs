@@ -47,12 +47,7 @@ test('after one visit every page loads and runs with no network', async () => {
   await first.evaluate(() => caches.open('ballsim-older-build'));
 
   await first.goto(`${origin}/index.html`);
-  await first.evaluate(async () => {
-    await navigator.serviceWorker.ready;
-    if (!navigator.serviceWorker.controller) {
-      await new Promise((resolve) => navigator.serviceWorker.addEventListener('controllerchange', resolve, { once: true }));
-    }
-  });
+  await waitFor(first, () => navigator.serviceWorker.controller !== null, 'the worker installed and in control');
   const cached = await first.evaluate(async () => {
     const names = await caches.keys();
     const files = [];
@@ -102,7 +97,7 @@ test('Chromium can install the index and each program\'s page as an app', async 
   const cdp = await context.newCDPSession(page);
   for (const name of ['index', ...programs]) {
     await page.goto(`${origin}/${name}.html`);
-    await page.evaluate(() => navigator.serviceWorker.ready);
+    await waitFor(page, () => navigator.serviceWorker.controller !== null, name + ': the worker in control');
     const { errors } = await cdp.send('Page.getAppManifest');
     assert.deepEqual(errors, [], name + ': the browser\'s reading of the manifest');
     const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');

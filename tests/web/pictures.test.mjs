@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import {
-  open, status, waitFor, waitForFrame, waitForPaused, click, ends, stepTo, record, download, optionsOf
+  open, status, waitFor, waitForFrame, waitForPaused, waitForRefreshes, click, ends, stepTo, record, download, optionsOf
 } from './harness.mjs';
 
 // A PNG's chunks by type, each a list of their data.
@@ -226,7 +226,8 @@ test('duo2d: a recording holds the pictures the recorder makes, and the page ask
   assert.equal(atEnd.suggestedFilename(), 'duo2d-0003.gif');
   await ends(page);
   await page.keyboard.press('Control+F7');
-  await page.evaluate(() => new Promise(requestAnimationFrame));
+  // A recording that the key started would be on at once: the recordings before loaded the encoder.
+  await waitForRefreshes(page, 2);
   assert.equal(await page.textContent(recordButton), 'Record');
   assert.equal(await page.isDisabled(recordButton), true);
   assert.deepEqual(page.failures, []);
