@@ -2,8 +2,9 @@
 // The page where it could go wrong quietly: opened from disk (or without its program's
 // WebAssembly) it says how to serve it; after a program has ended only what still means
 // something is on offer, and Enter runs it again; Tab moves the focus through the
-// buttons and never reaches the program; the index's pictures lie inside their tiles; and
-// the rows of the table of window and page that no other test holds (mute, the keys).
+// buttons and never reaches the program; the index's pictures lie inside their tiles; the
+// rows of the table of window and page that no other test holds (mute, the keys); and the
+// keys that the browser keeps for itself reach it.
 // Usage: node faults.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -194,3 +195,31 @@ test('swarm2d: Mute and Alt+M, Keys and Alt+K do as the table of window and page
   await page.close();
 });
 
+// Each key pressed, and whose it is: the browser's (the page leaves its default action
+// alone: the browser closes the tab on Ctrl+W, reloads on Ctrl+R and F5), or the page's or
+// the program's, which the page keeps from the browser.
+const owners = [
+  ['F1', 'browser'], ['F5', 'browser'], ['F11', 'browser'], ['Control+KeyP', 'browser'], ['Control+KeyR', 'browser'],
+  ['Control+KeyW', 'browser'], ['Control+F5', 'browser'], ['Alt+KeyK', 'page'], ['KeyX', 'program'],
+];
+
+test('swarm2d: F1, F5, F11, Ctrl+P, Ctrl+R, Ctrl+W and Ctrl+F5 reach the browser; the page\'s keys do not', async () => {
+  const page = await open('swarm2d', '?paused', 11);
+  await waitForPaused(page, 0);
+  // Every press, looked at once the page's handlers have all had it.
+  await page.evaluate(() => {
+    window.ballsimPresses = [];
+    window.addEventListener('keydown', (e) => window.ballsimPresses.push(e), true);
+  });
+  for (const [key, owner] of owners) {
+    await page.keyboard.press(key);
+    const press = await page.evaluate(() => {
+      const e = window.ballsimPresses.at(-1);
+      return { code: e.code, kept: e.defaultPrevented };
+    });
+    assert.equal(press.code, key.split('+').at(-1), `${key}: the press seen`);
+    assert.equal(press.kept, owner !== 'browser', `${key} is the ${owner}'s`);
+  }
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
