@@ -2,7 +2,9 @@
 # The window backend's keyboard, mouse and speaker, seen through ballsim-probe, a window
 # that prints every key code it reads and the mouse driver's replies it asks for. What the
 # probe printed is read once it has printed the code of a u typed after everything else;
-# keys that depend on the polls are typed while paused and let through a step at a time.
+# keys are typed with tap, all in while the probe is held, so that none repeats for being
+# held over a poll, and keys that depend on the polls are typed while paused and let
+# through a step at a time.
 # Usage: backend.sh BIN_DIR
 set -u
 bin=$(cd "${1:?usage: backend.sh BIN_DIR}" && pwd)
@@ -15,7 +17,7 @@ out=$work/ballsim-probe.out
 marks=0 seen=0
 marked() { [ "$(grep -c '^key 117$' "$out")" -ge "$marks" ]; }
 news() {
-    xdotool key u
+    tap u
     marks=$((marks + 1))
     eventually marked || fatal "the probe did not print the code of the u typed to it: $(tail -n 3 "$out" | tr '\n' ' ')"
     local all
@@ -49,7 +51,7 @@ for case in "200 100 0:100 50 0" "1279 959 1:639 479 1" "2 3 3:1 1 2" "640 480 2
     read -r x y button <<<"${case%%:*}"
     xdotool mousemove --window "$wid" "$x" "$y"
     [ "$button" != 0 ] && xdotool mousedown "$button"
-    xdotool key s
+    tap s
     news
     [ "$button" != 0 ] && xdotool mouseup "$button"
     expect "pointer at window ($x, $y), button $button" "$new" "key 115 state ${case#*:}"
@@ -70,7 +72,7 @@ table=(
 for row in "${table[@]}"; do
     read -ra keys <<<"${row%%:*}"
     read -ra want <<<"${row#*:}"
-    xdotool key "${keys[@]}"
+    tap "${keys[@]}"
     news
     expect "key ${keys[*]}" "$new" "$(codes "${want[@]}")"
 done
@@ -122,20 +124,20 @@ expect "keys typed into a full buffer" "$new" "$(codes 97 98 99 100 101 102 103 
 
 # Hidden, the pointer is held: motion counts one per page pixel across and two down,
 # keeps counting past the window's edge, and loses no fraction of a count.
-xdotool key h m
+tap h m
 news
 wait_grabbed "once the pointer is hidden"
 for case in "40 0:20 0" "-10 40:-5 40" "1:0 0" "1:1 0" "1 1:0 1" "1:1 0" "3000 0:1500 0" "0 -3000:0 -3000"; do
     read -r dx dy <<<"${case%%:*}"
     xdotool mousemove_relative -- "$dx" "${dy:-0}"
-    xdotool key m
+    tap m
     news
     expect "motion after moving ($dx, ${dy:-0}) window pixels" "$new" "key 109 motion ${case#*:}"
 done
 
 # Without a sound card a click is silence, the program goes on, and the sound library's
 # complaints stay off standard error.
-xdotool key t z
+tap t z
 news
 expect "click without a sound card" "$new" "key 116 key 122"
 xdotool key Escape
@@ -150,12 +152,12 @@ SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw" start ballsim-probe "$p
 window_size
 expect "window of the 640 x 350 page" "$win_w x $win_h" "1280 x 960"
 xdotool mousemove --window "$wid" 640 480
-xdotool key s h m
+tap s h m
 news
 expect "pointer on the 640 x 350 page" "$new" "mouse -1 3 key 115 state 320 175 0 key 104 key 109 motion 0 0"
 wait_grabbed "once the pointer is hidden on the 640 x 350 page"
 xdotool mousemove_relative -- 40 48
-xdotool key m
+tap m
 news
 expect "motion on the 640 x 350 page" "$new" "key 109 motion 20 35"
 [ -e "$work/sound.raw" ] && fail "the sound device was opened before the first sound"
@@ -165,7 +167,7 @@ expect "motion on the 640 x 350 page" "$new" "key 109 motion 20 35"
 loud_samples() { od -An -v -td2 -w2 "$work/sound.raw" 2>/dev/null | awk '$1 != 0 { n++ } END { print n + 0 }'; }
 clicked() { [ "$(loud_samples)" -ge 240 ]; }
 t0=$(date +%s%N)
-xdotool key t
+tap t
 news
 took_ms=$((($(date +%s%N) - t0) / 1000000))
 expect "the click's key" "$new" "key 116"

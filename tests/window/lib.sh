@@ -203,6 +203,12 @@ barrier() {
     wait_untitled " — x2"
 }
 
+# tap KEYS...: types KEYS (xdotool's names) into a running program between two presses of
+# Pause, so that they all come in while it is held at a poll. None is then down over a poll,
+# where the window's typematic would repeat it, however long the machine takes from a
+# press to its release; the keys join at the poll let through after the second Pause.
+tap() { xdotool key Pause "$@" Pause; }
+
 # wait_end: until the program has ended, at most $limit s; sets status.
 ended() { [ -z "$prog_pid" ] || ! kill -0 "$prog_pid" 2>/dev/null; }
 wait_end() {
