@@ -32,9 +32,10 @@ for (const name of programs) {
     await waitFor(page, `!document.body.classList.contains('paused')`, 'resumed by the Pause key');
     await waitForFrame(page, 40);
     const { frames, refreshes } = await pace(page);
-    // One frame a refresh; a loaded machine may make a frame's pause miss a refresh, never
-    // add frames.
-    assert.ok(frames <= refreshes * 1.1 + 2 && frames >= refreshes * 0.5, `${frames} frames in ${refreshes} refreshes`);
+    // One frame a refresh. The page's clock is the test's here, which fires the program's
+    // pauses and the refreshes in their order however loaded the machine: no refresh is
+    // missed, and a page at half or twice the pace fails.
+    assert.ok(frames <= refreshes * 1.1 + 2 && frames >= refreshes * 0.9 - 2, `${frames} frames in ${refreshes} refreshes`);
 
     await page.keyboard.press('Escape');
     await ends(page);
