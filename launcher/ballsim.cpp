@@ -4,6 +4,8 @@
 // Esc or closing the window ends the launcher.
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -146,6 +148,23 @@ static int read_arguments(int argc, char **argv, bool *done)
     return 0;
 }
 
+namespace {
+
+XErrorHandler previous_error = nullptr;
+
+// While the launcher waits for events, SDL wakes the wait by sending its window a message
+// over a second connection to the display; a wake-up still on its way when the window is
+// destroyed at Esc fails with BadWindow, which would end the launcher with status 1 as it
+// closes. That one is the window going, not a fault; every other error goes on as before.
+int on_error(Display *display, XErrorEvent *error)
+{
+    if (error->error_code == BadWindow && error->request_code == X_SendEvent)
+        return 0;
+    return previous_error ? previous_error(display, error) : 0;
+}
+
+} // namespace
+
 int main(int argc, char **argv)
 {
     bool done;
@@ -157,6 +176,8 @@ int main(int argc, char **argv)
     // stay open a long time, so the screen saver is left alone.
     SDL_SetHint(SDL_HINT_APP_NAME, "ballsim");
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+    // Before SDL's video starts, so that the handler SDL sets back as it closes is this one.
+    previous_error = XSetErrorHandler(on_error);
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
         std::fprintf(stderr, "ballsim: cannot open a window: %s\n", SDL_GetError());
         return 1;

@@ -138,13 +138,22 @@ TEST(InputLatch, HeldKeyRepeatsAtThePollThatFindsNoneOfItsCodesAndMotionJoinsWho
 
     // table3d's power loop: a held key read after each poll that finds it gives a code at
     // every poll, from the one after the press joined.
-    const uint8_t space[] = {32};
+    const uint8_t space[] = {32}, escape[] = {27};
     in.press(57, space, 1);
     in.poll();
     for (int i = 0; i < 10; ++i) {
         ASSERT_TRUE(in.poll()) << "the held key gave nothing at its poll " << i + 1;
         EXPECT_EQ(in.take(), 32);
     }
+    // Another key pressed and let go between two polls (Esc tapped while the shot charges):
+    // its code comes once, and as a press of another key does, it ends the held key's
+    // repeat, whose own release no longer reaches the latch.
+    in.press(1, escape, 1);
+    in.release(1);
+    in.poll(); // the space's repeat at this poll, then the Esc that joins as it returns
+    EXPECT_EQ(drain(in), (std::vector<int>{32, 27}));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(in.poll()) << "the key held before the tap went on repeating, poll " << i + 1;
 }
 
 TEST(InputLatch, AReplayIgnoresLiveInputUntilItsLastPollThenGoesOnLive)
