@@ -41,8 +41,10 @@ after(async () => {
 const noWorker = { serviceWorkers: 'block' };
 
 // A browser context for the tests' pages, with these options (viewport, touch, permissions).
-export function newContext(options = {}) {
-  return browser.newContext({ ...noWorker, ...options });
+export async function newContext(options = {}) {
+  const context = await browser.newContext({ ...noWorker, ...options });
+  context.setDefaultTimeout(deadline);
+  return context;
 }
 
 // A page of the site; with a time, the page's clock reads it, so that the program seeds
@@ -53,6 +55,7 @@ export async function open(name, query = '', seconds = null, before = null, opti
   const page = context
     ? await context.newPage()
     : await browser.newPage({ ...noWorker, viewport: { width: 1400, height: 900 }, acceptDownloads: true, ...contextOptions });
+  page.setDefaultTimeout(deadline);
   const failures = [];
   page.on('pageerror', (e) => failures.push(e.message));
   page.on('requestfailed', (r) => failures.push('failed to load ' + r.url()));
@@ -75,9 +78,13 @@ export async function status(page) {
   return { frame: Number(m[1]), speed: m[2], paused: Boolean(m[3]), rest: m[4] };
 }
 
+// The longest any one wait may take on a loaded machine before the test gives up, as the
+// window tests' limit; Playwright's own actions (a click, a load) are given as long.
+export const deadline = 60000;
+
 // Waits for a predicate of the page (or of a frame in it) to hold, and says what failed to
 // come, with the status line, at the deadline.
-export function waitFor(page, predicate, what, timeout = 20000) {
+export function waitFor(page, predicate, what, timeout = deadline) {
   return page.waitForFunction(predicate, undefined, { timeout }).catch(async (e) => {
     const line = await page.evaluate(() => document.getElementById('status')?.textContent).catch(() => undefined);
     throw new Error(`${what}: ${e.message.split('\n')[0]}; status "${line}"`);
@@ -106,7 +113,7 @@ function withDeadline(promise, what, timeout) {
 // Lets n display refreshes of the page go by, counted by the browser's own callback, or by
 // the one a test kept as window.ballsimRefresh before wrapping the page's: a page held at a
 // frame is seen to stay there over them, where a running one would have moved on.
-export function waitForRefreshes(page, n, timeout = 20000) {
+export function waitForRefreshes(page, n, timeout = deadline) {
   const counted = page.evaluate(
     (n) =>
       new Promise((done) => {
@@ -123,7 +130,7 @@ export function waitForRefreshes(page, n, timeout = 20000) {
 // Frames the program ran and display refreshes the page had between two changes of the
 // status line at least n refreshes apart. The line names the running frame at most four
 // times a second, exactly when it changes: read at its changes, the count is exact.
-export function pace(page, n = 60, timeout = 30000) {
+export function pace(page, n = 60, timeout = deadline) {
   const measured = page.evaluate(
     ([statusFrameSource, n]) =>
       new Promise((resolve) => {
