@@ -8,8 +8,8 @@
 
 #include "device/common/input_latch.h"
 #include "device/common/key_names.h"
+#include "device/common/key_wait.h"
 #include "device/common/live_keys.h"
-#include "device/common/viewer.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 
@@ -100,14 +100,10 @@ int key_waiting()
 // program polls before it reads, so this waits only for the window to close.
 int read_key()
 {
-    input::latch &in = input::live();
-    while (!in.waiting()) {
+    return key_wait::wait([] {
         sdl_backend::pump();
         sdl_backend::nap(wait_slice);
-    }
-    int code = in.take();
-    viewer::key_read(code);
-    return code;
+    });
 }
 
 // A key still held gives no more codes: only a new press does.

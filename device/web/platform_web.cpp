@@ -16,6 +16,7 @@
 #include "device/common/changes.h"
 #include "device/common/gif_times.h"
 #include "device/common/input_latch.h"
+#include "device/common/key_wait.h"
 #include "device/common/pacing.h"
 #include "device/common/runs.h"
 #include "device/common/view.h"
@@ -289,12 +290,10 @@ int key_waiting()
 // Waiting for a key is no poll: keys join only at polls, and every program polls before it reads.
 int read_key()
 {
-    input::latch &in = input::live();
-    while (!in.waiting()) {
+    return key_wait::wait([] {
         web_backend::refresh();
         take_actions();
-    }
-    return in.take();
+    });
 }
 
 // Pauses are summed and slept once they are long enough for a timer; a timer that
