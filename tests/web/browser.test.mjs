@@ -2,7 +2,8 @@
 // The site in Chromium, served on 127.0.0.1 as the README serves it: every program runs
 // at the display's pace, takes Enter and Esc, and the page says when it has ended;
 // duo2d's canvas after its impact is the native recorder's picture, pixel for pixel;
-// table3d takes the mouse through a pointer lock and charges its shot on the space bar;
+// table3d takes the mouse through a pointer lock and charges its shot on the space bar,
+// and an Esc let through a pause that the charge drops pauses it again, as in the window;
 // the lab readout shows the recorder's --lab figures over the canvas, never in it.
 // Usage: node browser.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
@@ -261,6 +262,14 @@ test('table3d: an impact clicks the speaker through WebAudio once a key has star
   await page.close();
 });
 
+// table3d's power bar, run in the page: its length in pixels, green on row 10 from x = 10.
+const bar = () => {
+  const d = document.getElementById('screen').getContext('2d').getImageData(0, 10, 640, 1).data;
+  let x = 10;
+  while (x < 640 && d[x * 4] === 0 && d[x * 4 + 1] === 170 && d[x * 4 + 2] === 0) ++x;
+  return x - 10;
+};
+
 test('table3d: a click locks the pointer, the mouse turns the view, space charges the bar', async () => {
   const page = await open('table3d');
   await waitForFrame(page, 30);
@@ -294,12 +303,6 @@ test('table3d: a click locks the pointer, the mouse turns the view, space charge
 
   // Held space: the power loop reads one space per 80 ms step and the bar grows, by a
   // pixel every other step. Held until the bar is drawn and has grown twice.
-  const bar = () => {
-    const d = document.getElementById('screen').getContext('2d').getImageData(0, 10, 640, 1).data;
-    let x = 10;
-    while (x < 640 && d[x * 4] === 0 && d[x * 4 + 1] === 170 && d[x * 4 + 2] === 0) ++x;
-    return x - 10;
-  };
   await page.keyboard.down('Space');
   await waitFor(page, `(${bar})() >= 1`, 'the bar drawn while space is held');
   for (let grown = 0; grown < 2; ++grown) {
@@ -325,6 +328,31 @@ test('table3d: a click locks the pointer, the mouse turns the view, space charge
   await page.bringToFront();
   assert.equal(await page.evaluate(() => document.hasFocus()), true, 'the page has the focus');
   await page.evaluate(() => document.exitPointerLock());
+  await ends(page);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+test('table3d: Esc let through a pause and dropped while the bar charges pauses the page again, as the window', async () => {
+  const page = await open('table3d');
+  await waitForFrame(page, 10);
+  await page.keyboard.down('Space');
+  await waitFor(page, `(${bar})() >= 1`, 'the bar drawn while space is held');
+  const length = await page.evaluate(bar);
+  await waitFor(page, `(${bar})() > ${length}`, `the bar grown past ${length} pixels while space is held`);
+  await page.keyboard.press('Pause');
+  await waitFor(page, `document.body.classList.contains('paused')`, 'paused by the Pause key');
+  const held = (await status(page)).frame;
+  // The run goes on until the power loop reads the Esc, which it drops as it drops every
+  // key but space, and is paused again at the poll after: the program goes on.
+  await page.keyboard.press('Escape');
+  await waitFor(page, `document.body.classList.contains('paused') && (${statusFrame})() > ${held}`,
+    `paused again at a frame after ${held}`);
+  assert.equal(await page.isHidden('#ended'), true, 'the program has not ended');
+  // Space let go, the shot is fired within two steps; then Esc ends the program.
+  await page.keyboard.up('Space');
+  await stepTo(page, (await status(page)).frame + 2);
+  await page.keyboard.press('Escape');
   await ends(page);
   assert.deepEqual(page.failures, []);
   await page.close();
