@@ -61,7 +61,8 @@ void mouse_reset();
 void mouse_release(); // a captured pointer goes back to the desktop until a click in the window
 bool mouse_captured();
 
-// hangup_sdl.cpp: SIGHUP, where nobody else took it, from the window's opening on
+// hangup_sdl.cpp: SIGHUP, where nobody else took it, from the window's opening on; and
+// SIGPIPE ignored, so that a display gone away is the lost connection Xlib reports
 void take_hangup();
 bool hung_up(); // the pump then ends the program as a closed window
 
