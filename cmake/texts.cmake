@@ -1,5 +1,6 @@
-# The texts made from data/programs.cmake and data/keys.txt: each windowed program's
-# --help and the ballsim(7) manual page, so that the two cannot drift apart. None is
+# The texts made from data/programs.cmake, data/keys.txt and the window's keys of
+# device/common/viewer_actions.def: each windowed program's --help, F1's list and the
+# ballsim(7) manual page, so that they cannot drift apart. None is
 # wrapped here: the program wraps its --help for the terminal and F1's list for the
 # window (device/common/text_wrap), and groff fills the manual page.
 #   ballsim_help_text(OUT NAME)  : the --help of program NAME, before wrapping: a line
@@ -16,7 +17,23 @@
 include(${PROJECT_SOURCE_DIR}/data/programs.cmake)
 set(BALLSIM_PROGRAMS duo2d swarm2d duo3d swarm3d crowd3d table3d)
 
-# keys.txt as three parallel lists: who, key, effect.
+# The window's keys of each viewer action, as the list of actions gives them: _keys_of_NAME.
+set(_actions_file ${PROJECT_SOURCE_DIR}/device/common/viewer_actions.def)
+set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_actions_file})
+file(STRINGS ${_actions_file} _action_lines REGEX "^VIEWER_ACTION\\(")
+set(_actions "")
+foreach(_line IN LISTS _action_lines)
+  if(NOT _line MATCHES "^VIEWER_ACTION\\(([a-z_]+), .*, \"([^\"]+)\"\\)$")
+    message(FATAL_ERROR "${_actions_file}: no window keys at the end of ${_line}")
+  endif()
+  list(APPEND _actions ${CMAKE_MATCH_1})
+  set(_keys_of_${CMAKE_MATCH_1} "${CMAKE_MATCH_2}")
+endforeach()
+set(_actions_named "")
+
+# keys.txt as three parallel lists: who, key, effect. A "window" row's KEY names viewer
+# actions, each in one row, and stands here for their keys in the list, so that the
+# window's keys are written in one place only.
 set(_keys_file ${PROJECT_SOURCE_DIR}/data/keys.txt)
 set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_keys_file})
 file(READ ${_keys_file} _keys_text)
@@ -43,10 +60,34 @@ foreach(_line IN LISTS _keys_lines)
       message(FATAL_ERROR "${_keys_file}: '${_n}' is not a program, all, window or option: ${_line}")
     endif()
   endforeach()
+  if(_who STREQUAL "window")
+    string(REPLACE " " ";" _words "${_name}")
+    set(_keys "")
+    foreach(_word IN LISTS _words)
+      if(_word IN_LIST _actions)
+        list(APPEND _actions_named ${_word})
+        list(APPEND _keys "${_keys_of_${_word}}")
+      endif()
+    endforeach()
+    list(LENGTH _words _count)
+    list(LENGTH _keys _found)
+    if(NOT _found EQUAL _count)
+      message(FATAL_ERROR "${_keys_file}: a window row names viewer actions of ${_actions_file}, whose keys are written there: ${_line}")
+    endif()
+    string(REPLACE ";" ", " _name "${_keys}")
+  endif()
   list(APPEND BALLSIM_KEY_WHO "${_who}")
   list(APPEND BALLSIM_KEY_NAME "${_name}")
   list(APPEND BALLSIM_KEY_EFFECT "${_effect}")
 endforeach()
+set(_named_once ${_actions_named})
+list(REMOVE_DUPLICATES _named_once)
+list(LENGTH _actions _wanted)
+list(LENGTH _named_once _once)
+list(LENGTH _actions_named _named)
+if(NOT _once EQUAL _wanted OR NOT _named EQUAL _wanted)
+  message(FATAL_ERROR "${_keys_file}: each viewer action of ${_actions_file} is to be named by one window row: ${_actions_named}")
+endif()
 list(LENGTH BALLSIM_KEY_WHO BALLSIM_KEY_COUNT)
 math(EXPR BALLSIM_KEY_LAST "${BALLSIM_KEY_COUNT} - 1")
 

@@ -48,6 +48,78 @@ done
 device_words=$(sed 's/--polls//g' "$root/README.md" | grep -n -i -E 'poll|kbhit|visual page|latch')
 [ -z "$device_words" ] || fail "README.md speaks of the device layer: $device_words"
 
+# The README's key tables hold the keys of the list of actions, as people read them (the
+# page's "Alt+KeyP" is Alt+P): in the table of window and page, each cell of the window's
+# column and of the page's names every key there of each action it names, and no key that
+# is no action's; so does the first cell of each row of the other tables that names a key
+# of the window's; and every action has its keys in each of the three.
+readme_keys=$(awk -v def="$root/device/common/viewer_actions.def" '
+function readable(spec,   n, i, k, out) {
+    n = split(spec, part, "+")
+    for (i = 1; i <= n; i++) {
+        k = part[i]
+        if (k == "ArrowRight") k = "→"
+        else if (k == "ArrowLeft") k = "←"
+        else if (k == "Equal") k = "="
+        else if (k == "Minus") k = "-"
+        else if (k ~ /^(Key|Digit).$/) k = substr(k, 4 + (k ~ /^Digit/) * 2)
+        out = out (i > 1 ? "+" : "") k
+    }
+    return out
+}
+BEGIN {
+    while ((getline line < def) > 0) {
+        if (line !~ /^VIEWER_ACTION\(/) continue
+        split(line, q, "\"") # q[6] the page keys, q[8] the window keys
+        name = line
+        sub(/^VIEWER_ACTION\(/, "", name)
+        sub(/,.*/, "", name)
+        names[++count] = name
+        n = split(q[8], w, ", ")
+        for (i = 1; i <= n; i++) { owner["window", w[i]] = name; keys["window", name] = keys["window", name] " " w[i] }
+        n = split(q[6], w, " ")
+        for (i = 1; i <= n; i++) { k = readable(w[i]); owner["page", k] = name; keys["page", name] = keys["page", name] " " k }
+    }
+    if (count < 10) print "the list of actions was not read"
+}
+# check CELL SIDE WHERE: the keys in the parts of CELL between commas, semicolons and colons
+function check(cell, side, where,   n, i, k, a, m) {
+    delete found
+    delete named
+    n = split(cell, part, /[,;:]/)
+    for (i = 1; i <= n; i++) {
+        k = part[i]
+        gsub(/^ +| +$/, "", k)
+        if (k !~ /^((Ctrl|Alt)\+)+[^ ]+$/ && k !~ /^(F[0-9]+|Pause)$/) continue
+        found[k] = 1
+        if ((side, k) in owner) named[owner[side, k]] = 1
+        else print "line " NR ": " k " is the key of no action on the " side
+    }
+    for (a in named) {
+        covered[where, a] = 1
+        m = split(keys[side, a], own, " ")
+        for (i = 1; i <= m; i++)
+            if (!(own[i] in found)) print "line " NR ": " a " has " own[i] " on the " side " too"
+    }
+}
+/^\| \| window \| page \|$/ { both = 1; next }
+/^\|/ {
+    split($0, cell, "|")
+    if (cell[2] ~ /^-/) next
+    if (both) { check(cell[3], "window", "the table of window and page"); check(cell[4], "page", "its page column") }
+    else check(cell[2], "window", "the window'"'"'s tables")
+    next
+}
+{ both = 0 }
+END {
+    for (i = 1; i <= count; i++)
+        for (where in places)
+            if (!((where, names[i]) in covered)) print names[i] " has no keys in " where
+}
+BEGIN { places["the table of window and page"]; places["its page column"]; places["the window'"'"'s tables"] }
+' "$root/README.md")
+[ -z "$readme_keys" ] || fail "README.md and device/common/viewer_actions.def disagree on the keys: $readme_keys"
+
 # The commands of a page in its order, each line "block COMMAND" for a line of a code
 # block (or of a manual page's example; lines ended by a backslash joined to the next) and
 # "span COMMAND" for a span of code in the text.

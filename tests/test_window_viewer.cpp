@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "device/sdl/help_overlay.h"
 #include "device/common/viewer.h"
@@ -79,6 +82,9 @@ TEST(ViewerKeys, TakenWithTheirModifiersOnly)
         {SDLK_KP_ENTER, KMOD_RALT, int(action::fullscreen)},
         {SDLK_RETURN, 0, program_key},
         {SDLK_p, KMOD_LCTRL | KMOD_LALT, program_key},
+        {SDLK_p, KMOD_LALT, int(action::pause)},
+        {SDLK_p, KMOD_RALT | KMOD_LSHIFT, int(action::pause)},
+        {SDLK_n, KMOD_LALT | KMOD_LGUI, program_key},
         {SDLK_F5, KMOD_LCTRL | KMOD_LGUI, program_key},
         {SDLK_ESCAPE, 0, program_key},
         {SDLK_a, KMOD_LCTRL, program_key}, // Ctrl+A is the program's code 1
@@ -95,17 +101,78 @@ TEST(ViewerKeys, EscOnlyHidesTheListWhileItIsShown)
     EXPECT_EQ(action_of(SDLK_ESCAPE, 0, false), program_key);
 }
 
-// Every action of the one list has a key in the window's table.
-TEST(ViewerKeys, EveryActionHasAKey)
+// The window's keys of each action as the list names them: "Pause, Ctrl+P, Alt+P".
+const char *const listed_keys[] = {
+#define VIEWER_ACTION(name, effect, page, page_keys, window_keys) window_keys,
+#include "device/common/viewer_actions.def"
+#undef VIEWER_ACTION
+};
+
+std::vector<std::string> split_keys(const std::string &keys)
 {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < keys.size();) {
+        size_t end = std::min(keys.find(", ", at), keys.size());
+        out.push_back(keys.substr(at, end - at));
+        at = end + 2;
+    }
+    return out;
+}
+
+// A key as the list writes it, "Ctrl+Right", pressed: SDL's names but for Enter and Esc.
+SDL_Keysym pressed(std::string key)
+{
+    SDL_Keysym k{};
+    for (auto [prefix, mod] : {std::pair{"Ctrl+", KMOD_LCTRL}, {"Alt+", KMOD_LALT}})
+        if (key.rfind(prefix, 0) == 0 && key.size() > std::strlen(prefix)) {
+            k.mod |= mod;
+            key.erase(0, std::strlen(prefix));
+        }
+    k.sym = SDL_GetKeyFromName(key == "Enter" ? "Return" : key == "Esc" ? "Escape" : key.c_str());
+    return k;
+}
+
+// A row of the table as the list writes its key: the keypad's keys and Ctrl and + are the
+// main keys' (Ctrl and = on the keyboard the list's names come from).
+std::string written(const viewer_keys_sdl::key &row)
+{
+    using viewer_keys_sdl::with;
+    std::string name = SDL_GetKeyName(row.sym);
+    if (name.rfind("Keypad ", 0) == 0)
+        name.erase(0, 7);
+    name = name == "Return" ? "Enter" : name == "+" ? "=" : name;
+    bool alt = row.mods == with::alt || row.mods == with::alt_only;
+    return (row.mods == with::ctrl ? "Ctrl+" : alt ? "Alt+" : "") + name;
+}
+
+// The table and the list agree both ways: each key the list names for the window is its
+// action there, and each row of the table is a key the list names for the row's action.
+TEST(ViewerKeys, TheTableIsTheList)
+{
+    ASSERT_EQ(std::size(listed_keys), static_cast<size_t>(viewer::action_count));
     for (int i = 0; i < viewer::action_count; ++i) {
         const viewer::action_info &info = viewer::actions[i];
         EXPECT_EQ(static_cast<int>(info.what), i);
-        bool found = false;
-        for (int k = 0; k < viewer_keys_sdl::table_size; ++k)
-            found = found || (viewer_keys_sdl::table[k].what == info.what &&
-                              viewer_keys_sdl::table[k].mods != viewer_keys_sdl::with::help_up);
-        EXPECT_TRUE(found) << info.name << " has no key in the window";
+        std::vector<std::string> keys = split_keys(listed_keys[i]);
+        bool letter = false;
+        for (const std::string &key : keys) {
+            SDL_Keysym k = pressed(key);
+            action a;
+            EXPECT_NE(k.sym, SDLK_UNKNOWN) << info.name << ": " << key << " is no key";
+            EXPECT_TRUE(viewer_keys_sdl::action_of(k, false, &a) && a == info.what)
+                << info.name << ": " << key << " is not its key in the window";
+            letter = letter || (k.mod == KMOD_LALT && k.sym >= SDLK_a && k.sym <= SDLK_z);
+        }
+        EXPECT_TRUE(letter) << info.name << " has no key of Alt and a letter";
+    }
+    for (int r = 0; r < viewer_keys_sdl::table_size; ++r) {
+        const viewer_keys_sdl::key &row = viewer_keys_sdl::table[r];
+        if (row.mods == viewer_keys_sdl::with::help_up)
+            continue; // Esc, the program's key but while F1's list is up
+        std::vector<std::string> keys = split_keys(listed_keys[static_cast<int>(row.what)]);
+        EXPECT_NE(std::find(keys.begin(), keys.end(), written(row)), keys.end())
+            << "row " << r << ": " << written(row) << " is not a key of " << viewer::about(row.what).name
+            << " in the list";
     }
 }
 
@@ -137,7 +204,7 @@ TEST(HelpLayout, EveryKeyAndEveryWordOfItsEffectWithinTheColumns)
     for (const auto &[program, text] : overlay_texts) {
         parsed want = parse(text);
         ASSERT_GE(want.keys.size(), 10u) << program;
-        for (int columns : {100, 72, 50, 40}) { // room for the longest word
+        for (int columns : {100, 72, 50, 44}) { // room for the widest key and the longest word
             SCOPED_TRACE(testing::Message() << program << " in " << columns << " columns");
             int key_width = 0;
             std::vector<help_overlay::row> rows = help_overlay::lay_out(text, columns, &key_width);

@@ -10,11 +10,8 @@
 namespace viewer {
 
 const action_info actions[] = {
-#define VIEWER_ACTION(name, effect, page, page_keys)                                                                  \
-    {action::name, #name, effect,                                                                              \
-     std::strcmp(page, "viewer") == 0   ? on_page::viewer                                                      \
-     : std::strcmp(page, "script") == 0 ? on_page::script                                                      \
-                                        : on_page::window_only},
+#define VIEWER_ACTION(name, effect, page, page_keys, window_keys)                                          \
+    {action::name, #name, effect, std::strcmp(page, "viewer") == 0 ? on_page::viewer : on_page::script},
 #include "device/common/viewer_actions.def"
 #undef VIEWER_ACTION
 };

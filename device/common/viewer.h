@@ -12,14 +12,14 @@
 namespace viewer {
 
 enum class action {
-#define VIEWER_ACTION(name, effect, page, page_keys) name,
+#define VIEWER_ACTION(name, effect, page, page_keys, window_keys) name,
 #include "device/common/viewer_actions.def"
 #undef VIEWER_ACTION
 };
 
-// Where the page has an action: handed to the program's viewer, done by the page's own
-// script, or only in the window for now.
-enum class on_page { viewer, script, window_only };
+// Where the page has an action: handed to the program's viewer, or done by the page's own
+// script.
+enum class on_page { viewer, script };
 
 struct action_info {
     action what;

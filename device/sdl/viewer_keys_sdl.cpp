@@ -5,7 +5,9 @@ namespace viewer_keys_sdl {
 
 using viewer::action;
 
-// The first row that matches a press is taken.
+// The first row that matches a press is taken. Each row is a key that
+// device/common/viewer_actions.def names for the window, or the same key on the keypad or
+// with Shift (Ctrl and + is Ctrl and =); tests/test_viewer_actions.cpp holds them to it.
 const key table[] = {
     {SDLK_ESCAPE, with::help_up, action::help}, // Esc hides the list, and only that
     {SDLK_PAUSE, with::no_alt, action::pause},
@@ -33,6 +35,25 @@ const key table[] = {
     {SDLK_F11, with::no_ctrl, action::fullscreen},
     {SDLK_RETURN, with::alt, action::fullscreen},
     {SDLK_KP_ENTER, with::alt, action::fullscreen},
+    // Alt and a letter, the page's keys too: the second key of every action.
+    {SDLK_p, with::alt_only, action::pause},
+    {SDLK_n, with::alt_only, action::step},
+    {SDLK_b, with::alt_only, action::step_back},
+    {SDLK_i, with::alt_only, action::next_impact},
+    {SDLK_h, with::alt_only, action::slower},
+    {SDLK_t, with::alt_only, action::faster},
+    {SDLK_x, with::alt_only, action::normal},
+    {SDLK_z, with::alt_only, action::zoom_in},
+    {SDLK_o, with::alt_only, action::zoom_out},
+    {SDLK_s, with::alt_only, action::picture},
+    {SDLK_g, with::alt_only, action::recording},
+    {SDLK_v, with::alt_only, action::save_session},
+    {SDLK_r, with::alt_only, action::restart},
+    {SDLK_k, with::alt_only, action::help},
+    {SDLK_l, with::alt_only, action::lab},
+    {SDLK_u, with::alt_only, action::fullscreen},
+    {SDLK_c, with::alt_only, action::release_mouse},
+    {SDLK_m, with::alt_only, action::mute},
 };
 const int table_size = static_cast<int>(sizeof table / sizeof table[0]);
 
@@ -47,6 +68,7 @@ bool taken(with mods, uint16_t mod, bool help_shown)
     case with::no_alt: return !alt_or_logo;
     case with::no_ctrl: return !ctrl;
     case with::alt: return (mod & KMOD_ALT) != 0;
+    case with::alt_only: return (mod & KMOD_ALT) && !ctrl && !(mod & KMOD_GUI);
     case with::any: return true;
     case with::help_up: return help_shown && !ctrl && !alt_or_logo;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The window's keys for the viewer's actions, in one table. No program uses any of them:
-// a key the table names is taken before the program's keyboard sees it.
+// The window's keys for the viewer's actions, in one table, as the list of actions
+// (device/common/viewer_actions.def) names them. No program uses any of them: a key the
+// table names is taken before the program's keyboard sees it, and the character it types
+// (Alt and a letter types one) never reaches the program either.
 #pragma once
 
 #include <SDL.h>
@@ -16,6 +18,7 @@ enum class with {
     no_alt,   // without Alt or the logo key, Ctrl or not
     no_ctrl,  // without Ctrl, whatever else
     alt,      // with Alt, whatever else
+    alt_only, // with Alt, without Ctrl or the logo key
     any,
     help_up,  // plain, and only while the list of keys is shown
 };

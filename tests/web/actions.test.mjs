@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The page's viewer actions against the one list they are made from: every action the
-// list gives the page has a button on every page (a touch screen has no keys), every
-// button names an action of the list, and an action the page lacks is marked so in the list.
+// The page's viewer actions against the one list they are made from: every action has a
+// button on every page (a touch screen has no keys) and every button names an action of
+// the list; every action has the same Alt and a letter on the page and in the window; and
+// the page's list of keys next to the picture names each key the list gives the page.
 // Usage: node actions.test.mjs SITE-DIR ACTIONS-DEF
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -11,8 +12,8 @@ import path from 'node:path';
 const [site, def] = process.argv.slice(2);
 const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
 
-const listed = [...readFileSync(def, 'utf8').matchAll(/^VIEWER_ACTION\((\w+), "[^"]*", "(\w+)", "([^"]*)"\)$/gm)].map(
-  (m) => ({ name: m[1], page: m[2], keys: m[3] ? m[3].split(' ') : [] })
+const listed = [...readFileSync(def, 'utf8').matchAll(/^VIEWER_ACTION\((\w+), "[^"]*", "(\w+)", "([^"]*)", "([^"]*)"\)$/gm)].map(
+  (m) => ({ name: m[1], page: m[2], keys: m[3] ? m[3].split(' ') : [], window: m[4].split(', ') })
 );
 const script = readFileSync(path.join(site, 'page.js'), 'utf8');
 
@@ -36,8 +37,33 @@ test('each action of the page has a button, and each button an action', () => {
     const buttons = new Set([...html.matchAll(/data-command="(\w+)"/g)].map((m) => m[1]));
     for (const b of buttons) assert.ok(names.has(b), `${program}: button ${b} is no action of the list`);
     for (const a of listed) {
-      if (a.page === 'window' || (a.name === 'release_mouse' && !mousePrograms.has(program))) continue;
+      if (a.name === 'release_mouse' && !mousePrograms.has(program)) continue;
       assert.ok(buttons.has(a.name), `${program}: ${a.name} has no button`);
+    }
+  }
+});
+
+// A key of the page as people read it, as the page's list writes it: "Alt+KeyP" is Alt+P.
+const readable = { ArrowRight: '→', ArrowLeft: '←', Equal: '=', Minus: '-' };
+const read = (spec) => spec.split('+').map((k) => readable[k] ?? k.replace(/^(Key|Digit)(.)$/, '$2')).join('+');
+
+test('each action has the same Alt and a letter on the page and in the window, and the page lists its keys', () => {
+  const letters = new Set();
+  for (const a of listed) {
+    const alt = a.keys.map(read).filter((k) => /^Alt\+[A-Z]$/.test(k));
+    assert.equal(alt.length, 1, `${a.name}: one key of Alt and a letter on the page`);
+    assert.ok(a.window.includes(alt[0]), `${a.name}: ${alt[0]} is not its key in the window too`);
+    assert.ok(!/^Alt\+[FED]$/.test(alt[0]), `${a.name}: ${alt[0]} opens a menu of the browser or its address bar`);
+    letters.add(alt[0]);
+  }
+  assert.equal(letters.size, listed.length, 'a letter for two actions');
+  for (const program of programs) {
+    const html = readFileSync(path.join(site, program + '.html'), 'utf8');
+    const keymap = html.slice(html.indexOf('<h2>Page</h2>')).replace(/<\/?kbd>/g, '');
+    for (const a of listed) {
+      if (a.name === 'release_mouse' && !mousePrograms.has(program)) continue;
+      for (const key of a.keys.map(read))
+        assert.match(keymap, new RegExp(`<td>([^<]*, )?${key.replace(/[+=-]/g, '\\$&')}[,<]`), `${program}: the page's list lacks ${key}`);
     }
   }
 });

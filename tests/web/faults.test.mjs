@@ -4,10 +4,11 @@
 // something is on offer, and Enter runs it again; Tab moves the focus through the
 // buttons and never reaches the program; the index's pictures lie inside their tiles; the
 // rows of the table of window and page that no other test holds (mute, the keys); and the
-// keys that the browser keeps for itself reach it.
+// keys that the browser keeps for itself reach it, and each action's Alt and a letter its action.
 // Usage: node faults.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
@@ -191,6 +192,53 @@ test('swarm2d: Mute and Alt+M, Keys and Alt+K do as the table of window and page
   await waitFor(page, `document.getElementById('keymap').hidden`, 'the keys hidden by Keys');
   await page.keyboard.press('Alt+KeyK');
   await waitFor(page, `!document.getElementById('keymap').hidden`, 'the keys shown again by Alt+K');
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+// Every action's key of Alt and a letter, as in the window, and what shows that it reached
+// its action: for the viewer's, the number the program's viewer takes (the action's place
+// in the list, from 1); for the page script's own, what it does.
+const altKeys = [
+  ['P', 'pause'], ['N', 'step'], ['B', 'step_back'], ['I', 'next_impact'], ['H', 'slower'], ['T', 'faster'],
+  ['X', 'normal'], ['Z', 'zoom_in'], ['O', 'zoom_out'], ['S', 'picture'], ['G', 'recording'], ['V', 'save_session'],
+  ['R', 'restart'], ['K', 'help'], ['L', 'lab'], ['U', 'fullscreen'], ['C', 'release_mouse'], ['M', 'mute'],
+];
+const scriptDone = {
+  recording: `document.getElementById('record').textContent === 'Stop recording'`,
+  help: `document.getElementById('keymap').hidden`,
+  fullscreen: `document.fullscreenElement !== null`,
+};
+
+test('swarm2d: each action\'s Alt and a letter reaches that action', async () => {
+  const listed = [...readFileSync(path.join(site, 'page.js'), 'utf8').matchAll(/\{ name: '(\w+)'/g)].map((m) => m[1]);
+  assert.deepEqual(altKeys.map(([, name]) => name).sort(), [...listed].sort(), 'the table holds every action');
+  const page = await open('swarm2d', '?paused', 11);
+  await waitForPaused(page, 0);
+  await page.evaluate(() => {
+    const next = ballsimPage.nextAction;
+    window.ballsimTaken = [];
+    ballsimPage.nextAction = () => {
+      const a = next();
+      if (a) window.ballsimTaken.push(a);
+      return a;
+    };
+  });
+  for (const [letter, name] of altKeys) {
+    const key = 'Alt+Key' + letter;
+    if (name === 'picture') {
+      const [file] = await Promise.all([page.waitForEvent('download'), page.keyboard.press(key)]);
+      assert.match(file.suggestedFilename(), /^swarm2d-\d{4}\.png$/, key);
+    } else if (scriptDone[name]) {
+      await page.keyboard.press(key);
+      await waitFor(page, scriptDone[name], `${name} by ${key}`);
+    } else {
+      await page.evaluate(() => (window.ballsimTaken = []));
+      await page.keyboard.press(key);
+      await waitFor(page, `window.ballsimTaken.length > 0`, `an action by ${key}`);
+      assert.deepEqual(await page.evaluate(() => window.ballsimTaken), [listed.indexOf(name) + 1], `${name} by ${key}`);
+    }
+  }
   assert.deepEqual(page.failures, []);
   await page.close();
 });

@@ -143,12 +143,12 @@ status=$?
 # A key stands at the start of a line, indented by two spaces.
 # PROGRAM | keys it lists | keys it does not list
 helps=(
-    "duo2d|Esc;Alt+Enter, F11;Pause, Ctrl+P;Ctrl+F5;F1|Enter;space;mouse"
-    "swarm2d|Esc;Enter;Alt+Enter, F11|space;mouse"
-    "duo3d|Esc;Enter;Alt+Enter, F11|space;mouse"
-    "swarm3d|Esc;Enter;Alt+Enter, F11|space;mouse"
-    "crowd3d|Esc;Enter;Alt+Enter, F11|space;mouse"
-    "table3d|Esc;Enter;space;a;mouse;Alt+Enter, F11|"
+    "duo2d|Esc;Alt+Enter, F11, Alt+U;Pause, Ctrl+P, Alt+P;Ctrl+F5, Alt+S;F1, Alt+K|Enter;space;mouse"
+    "swarm2d|Esc;Enter;Alt+Enter, F11, Alt+U|space;mouse"
+    "duo3d|Esc;Enter;Alt+Enter, F11, Alt+U|space;mouse"
+    "swarm3d|Esc;Enter;Alt+Enter, F11, Alt+U|space;mouse"
+    "crowd3d|Esc;Enter;Alt+Enter, F11, Alt+U|space;mouse"
+    "table3d|Esc;Enter;space;a;mouse;Alt+Enter, F11, Alt+U|"
 )
 for row in "${helps[@]}"; do
     IFS='|' read -r program lists lacks <<<"$row"

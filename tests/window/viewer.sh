@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The viewer's keys in duo2d's window on a virtual X server, on the present path of
-# BALLSIM_PRESENT: Pause holds the picture and the title says so, Ctrl+Right lets exactly
-# one frame through, Ctrl+F5 while paused at frame N saves the recorder's --polls N picture
+# BALLSIM_PRESENT: Pause holds the picture and the title says so, Alt+N steps and Alt+T,
+# Alt+H change the speed, none of them typing into duo2d, Ctrl+Right lets exactly one
+# frame through, Ctrl+F5 while paused at frame N saves the recorder's --polls N picture
 # byte for byte, F1's list goes over the picture (never into the saved page) and leaves the
 # viewer keys working, Ctrl+= three times shows the picture at 8x with nearest pixels and
 # Ctrl+0 the whole picture again, Ctrl+F7 records one image a refresh shown, the
@@ -48,7 +49,7 @@ spaced() {
 
 mkdir -p "$work/shots"
 cd "$work/shots" || fatal "no folder for the pictures"
-start duo2d "$bin/duo2d"
+start duo2d "$bin/duo2d" --session "$work/viewer.session"
 [[ "$(title)" =~ ^duo2d\ —\ frame\ [0-9]+\ —\ F1:\ keys$ ]] || fail "the running title reads '$(title)'"
 
 # --- Pause holds the program: the same picture and frame once the window, held, has taken
@@ -59,6 +60,16 @@ barrier
 shot "$work/p2.png"
 same "$work/p1.png" "$work/p2.png" || fail "two screenshots on either side of a barrier while paused differ"
 [ "$(frame)" = "$n" ] || fail "the frame went on from $n to $(frame) while paused"
+
+# --- Alt and a letter, each action's second key: Alt+N steps as Ctrl+Right does, Alt+T and
+# Alt+H are faster and slower; the letters never reach duo2d (its session, written when
+# the window closes, holds no key)
+xdotool key alt+n
+paused_at $((n + 1))
+xdotool key alt+t
+wait_title " — x2"
+xdotool key alt+h
+wait_untitled " — x2"
 
 # --- Ctrl+Right: one frame on, then paused again
 held=$n
@@ -204,6 +215,7 @@ eventually resized || fail "the window paused does not show the page of frame $n
 xdotool windowclose "$wid" || fatal "cannot close the window"
 wait_end
 [ "$status" = 0 ] || fail "closing the paused window should end duo2d with status 0, it ended with $status"
+grep -q -- '^--key' "$work/viewer.session" && fail "keys reached duo2d: $(grep -- '^--key' "$work/viewer.session" | tr '\n' ' ')"
 images=$(identify -format '%n\n' duo2d-0003.gif 2>/dev/null | head -n 1)
 [ "${images:-0}" -ge $(((n - first) / 2 - 2)) ] ||
     fail "the recording running when the window closed is no GIF of the $((n - first)) frames it ran: ${images:-no} images"

@@ -23,8 +23,9 @@ var ballsimPage = (function () {
   const hint = document.getElementById('hint');
   const disk = document.getElementById('disk');
 
-  // The viewer's actions, made at build time from the list the window's keys are checked
-  // against. The program's viewer reads an action as its place in the list, from 1.
+  // The viewer's actions, made at build time from the one list of actions and their keys
+  // (device/common/viewer_actions.def). The program's viewer reads an action as its place
+  // in the list, from 1.
   const actions = [
 @VIEWER_ACTIONS@  ];
   const queued = [];
@@ -189,7 +190,8 @@ var ballsimPage = (function () {
   }
 
   // The page's keys, taken before the program sees them. The browser keeps F1, F5, F11,
-  // Ctrl+P, Ctrl+R, Ctrl+W and Ctrl+F5, so their actions have other keys here.
+  // Ctrl+P, Ctrl+R, Ctrl+W and Ctrl+F5, so their actions have other keys here; every action
+  // has Alt and a letter, the window's too.
   function pageCommand(e) {
     const a = actions.find((a) => commands[a.name] && a.keys.some((spec) => matches(spec, e)));
     return a ? a.name : null;
