@@ -13,8 +13,8 @@
 #                                  (WHO "window" or "option"), or all program keys
 #                                  (WHO "programs"), as man page paragraphs
 
+# BALLSIM_PROGRAMS, the one list of the programs, and each program's facts.
 include(${PROJECT_SOURCE_DIR}/data/programs.cmake)
-set(BALLSIM_PROGRAMS duo2d swarm2d duo3d swarm3d crowd3d table3d)
 
 # keys.txt as three parallel lists: who, key, effect.
 set(_keys_file ${PROJECT_SOURCE_DIR}/data/keys.txt)
