@@ -1,4 +1,4 @@
-// Headless frame rates of the six programs, with and without the trace, and the three
+// Headless frame rates of every program, with and without the trace, and the three
 // swarms in the recorder against a reference loop that does only what their frame must.
 #include <benchmark/benchmark.h>
 
@@ -11,6 +11,7 @@
 #include "core/device.h"
 #include "core/koule.h"
 #include "core/screen_int.h"
+#include "device/record/programs.h"
 #include "device/record/recorder.h"
 
 // The impacts are the programs' own, called as the programs call them; the contact tests,
@@ -183,13 +184,14 @@ void BM_AgainstReference(benchmark::State &state, const char *name, void (*refer
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_Program, duo2d, "duo2d")->Unit(benchmark::kMillisecond);
+// BM_Program/NAME for every program of the recorder's table, made before main runs them.
+[[maybe_unused]] const bool every_program = [] {
+    for (const record::program &p : record::programs())
+        benchmark::RegisterBenchmark((std::string("BM_Program/") + p.name).c_str(), BM_Program, p.name)
+            ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 BENCHMARK_CAPTURE(BM_ProgramTraced, duo2d, "duo2d")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Program, swarm2d, "swarm2d")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Program, duo3d, "duo3d")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Program, swarm3d, "swarm3d")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Program, crowd3d, "crowd3d")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Program, table3d, "table3d")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AgainstReference, swarm2d, "swarm2d", reference_swarm2d)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_AgainstReference, swarm3d, "swarm3d", reference_spatial<20, 40, minus_one, swarm3d::odraz>)
     ->Unit(benchmark::kMillisecond);

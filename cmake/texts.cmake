@@ -14,8 +14,8 @@
 #                                  (WHO "window" or "option"), or all program keys
 #                                  (WHO "programs"), as man page paragraphs
 
+# BALLSIM_PROGRAMS, the one list of the programs, and each program's facts.
 include(${PROJECT_SOURCE_DIR}/data/programs.cmake)
-set(BALLSIM_PROGRAMS duo2d swarm2d duo3d swarm3d crowd3d table3d)
 
 # The window's keys of each viewer action, as the list of actions gives them: _keys_of_NAME.
 set(_actions_file ${PROJECT_SOURCE_DIR}/device/common/viewer_actions.def)

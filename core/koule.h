@@ -33,7 +33,7 @@ struct koule {
 
 namespace spatial {
 
-// duo3d, swarm3d, crowd3d: all three components, drawn from above.
+// The programs in space (spatial/): all three components, drawn from above.
 struct koule {
     bod pos;
     vektor vel;

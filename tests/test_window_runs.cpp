@@ -20,17 +20,13 @@
 #include "device/common/save_folder.h"
 #include "device/common/session_file.h"
 #include "device/common/viewer.h"
+#include "device/record/programs.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
 #include "scratch_folder.h"
 
 namespace duo2d { int main(); }
-namespace swarm2d { int main(); }
-namespace duo3d { int main(); }
-namespace swarm3d { int main(); }
-namespace crowd3d { int main(); }
-namespace table3d { int main(); }
 
 namespace {
 
@@ -258,12 +254,7 @@ std::string last_traced(const session_file::log &run)
 
 TEST_F(WindowRuns, EscWhilePausedEndsEachProgramAsItsSessionDoes)
 {
-    static const struct {
-        const char *name;
-        int (*entry)();
-    } programs[] = {{"duo2d", duo2d::main},     {"swarm2d", swarm2d::main}, {"duo3d", duo3d::main},
-                    {"swarm3d", swarm3d::main}, {"crowd3d", crowd3d::main}, {"table3d", table3d::main}};
-    for (const auto &p : programs) {
+    for (const record::program &p : record::programs()) {
         SCOPED_TRACE(p.name);
         core::reset();
         phase = 0;

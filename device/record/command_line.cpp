@@ -3,6 +3,7 @@
 #include "core/version.h"
 #include "device/common/images.h"
 #include "device/common/message.h"
+#include "device/record/programs.h"
 #include "device/record/recorder.h"
 
 namespace record {
@@ -12,7 +13,8 @@ namespace {
 using session_file::argument;
 using message::quoted;
 
-const char *const program_list = "one of duo2d swarm2d duo3d swarm3d crowd3d table3d";
+// "one of" the programs, for the messages that name them.
+std::string program_list() { return "one of " + program_names(" "); }
 
 bool parse_key(const std::string &arg, options *out, std::string *error)
 {
@@ -152,16 +154,16 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
         for (const argument &a : args)
             if (!a.file.empty()) {
                 *error = session_file::where(a) + "no program before " + quoted(a.text) +
-                         ": the file's first argument or the command line names " + program_list;
+                         ": the file's first argument or the command line names " + program_list();
                 return false;
             }
-        *error = std::string("usage: ballsim-record PROGRAM [OPTIONS], PROGRAM ") + program_list +
+        *error = std::string("usage: ballsim-record PROGRAM [OPTIONS], PROGRAM ") + program_list() +
                  "; ballsim-record --help tells more";
         return false;
     }
     out->program = program->text;
     if (!find_program(out->program)) {
-        *error = session_file::where(*program) + "unknown program " + quoted(out->program) + ": " + program_list;
+        *error = session_file::where(*program) + "unknown program " + quoted(out->program) + ": " + program_list();
         return false;
     }
     return true;
@@ -183,14 +185,15 @@ const char *version_text() { return "ballsim-record " BALLSIM_VERSION "\n"; }
 
 const char *help_text()
 {
-    return "Usage: ballsim-record PROGRAM [OPTIONS]\n"
+    static const std::string text =
+        std::string("Usage: ballsim-record PROGRAM [OPTIONS]\n"
            "  or:  ballsim-record @FILE [OPTIONS]\n"
            "Run one of the ballsim programs without a window, on a virtual screen,\n"
            "keyboard, mouse, clock and speaker, with scripted input, and write what it\n"
            "did: a trace of every device call, a PNG of the screen, an animated GIF, the\n"
            "kinetic energy and momentum of every frame.\n"
            "\n"
-           "PROGRAM is one of duo2d, swarm2d, duo3d, swarm3d, crowd3d, table3d.\n"
+           "PROGRAM is one of ") + program_names(", ") + ".\n"
            "\n"
            "A frame is a program's round up to its next look at the keyboard (a kbhit\n"
            "line of the trace): frame P ends at its P-th look, P from 1, and a window's\n"
@@ -266,6 +269,7 @@ const char *help_text()
            "  0 when the program ended or the frame limit of --polls was reached, 255 when\n"
            "  the screen could not be opened, 2 for a bad option or an output that was not\n"
            "  written.\n";
+    return text.c_str();
 }
 
 } // namespace record

@@ -1,33 +1,27 @@
 // SPDX-License-Identifier: MIT
-// The six programs the recorder can run, by name.
+// The programs the recorder can run, by name.
+#include "device/record/programs.h"
+
 #include "device/record/recorder.h"
 
-namespace duo2d { int main(); }
-namespace swarm2d { int main(); }
-namespace duo3d { int main(); }
-namespace swarm3d { int main(); }
-namespace crowd3d { int main(); }
-namespace table3d { int main(); }
+// Each program's entry point and the table `table` of them (device/record/CMakeLists.txt).
+#include "program_table.h"
 
 namespace record {
 
-namespace {
+std::span<const program> programs() { return table; }
 
-struct program {
-    const char *name;
-    int (*entry)();
-};
-
-constexpr program programs[] = {
-    {"duo2d", duo2d::main},     {"swarm2d", swarm2d::main}, {"duo3d", duo3d::main},
-    {"swarm3d", swarm3d::main}, {"crowd3d", crowd3d::main}, {"table3d", table3d::main},
-};
-
-} // namespace
+std::string program_names(const char *separator)
+{
+    std::string names;
+    for (const program &p : table)
+        names += (names.empty() ? "" : separator) + std::string(p.name);
+    return names;
+}
 
 entry_point find_program(const std::string &name)
 {
-    for (const program &p : programs)
+    for (const program &p : table)
         if (name == p.name)
             return p.entry;
     return {};

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// ballsim-record: runs one of the six programs on the headless backend with
+// ballsim-record: runs one of the programs on the headless backend with
 // scripted keys and mouse, a virtual clock, and writes a trace, a PNG and a GIF.
 #pragma once
 
@@ -20,7 +20,7 @@ using session_file::mouse_event;
 enum class request { run, help, version };
 
 struct options {
-    std::string program;             // duo2d, swarm2d, duo3d, swarm3d, crowd3d or table3d
+    std::string program;             // a name of programs() (device/record/programs.h)
     std::vector<key_event> keys{};   // in the order given
     std::vector<mouse_event> mouse{};
     uint32_t time = 0;               // what the calendar clock reads
@@ -49,7 +49,7 @@ bool parse(int argc, char **argv, options *out, std::string *error);
 const char *help_text();
 const char *version_text();
 
-// The entry point of one of the six programs by name; empty for any other name.
+// The entry point of a program of programs() by name; empty for any other name.
 entry_point find_program(const std::string &name);
 
 // Runs the program to its end or to the poll limit and writes the outputs.

@@ -17,7 +17,9 @@ import { launchOptions, serve, statusFrame } from './chromium.mjs';
 export const [site, nativeRecorder] = process.argv.slice(2);
 export const work = mkdtempSync(path.join(tmpdir(), 'ballsim-browser-'));
 export { statusFrame };
-export const programs = ['duo2d', 'swarm2d', 'duo3d', 'swarm3d', 'crowd3d', 'table3d'];
+// Every program, as the one list of them in data/programs.cmake names them.
+export const programs = readFileSync(new URL('../../data/programs.cmake', import.meta.url), 'utf8')
+  .match(/^set\(BALLSIM_PROGRAMS ([\w ]+)\)$/m)[1].split(' ');
 
 export let origin;
 export let browser;
