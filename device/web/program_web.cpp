@@ -46,7 +46,7 @@ bool read_opened(session_file::log *run)
 {
     std::string text(static_cast<size_t>(page_opened_length()), '\0');
     page_opened(text.data(), static_cast<int>(text.size()));
-    std::vector<session_file::argument> args;
+    std::vector<arguments::argument> args;
     std::string error;
     if (session_file::split(text, "the session file", &args, &error) &&
         session_file::read_run(args, program_name, run, &error))
