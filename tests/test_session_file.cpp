@@ -101,7 +101,7 @@ TEST(SessionFileReader, CommandLineValuesAfterEquals)
     EXPECT_EQ(error, "--key takes no value: '--key=5:return'");
 }
 
-// A file's text handed over whole (the page's file picker) reads as the file does.
+// A file's text handed over whole (the web page's file picker) reads as the file does.
 TEST(SessionFileReader, TextReadsAsItsFile)
 {
     for (const read_case &c : files) {
