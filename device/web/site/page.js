@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The web page around one program: the viewer's buttons and keys, the program's keys, the
-// status line, the screen as a PNG and a GIF recording, sessions saved and opened, links,
-// and the speaker. The picture's size and zoom are view.js's, the lab readout lab.js's,
-// the PNG and the GIF pictures.js's, the downloads and the links' encoding files.js's.
+// status line, the screen as a PNG and a GIF recording, sessions saved and opened, links.
+// The picture's size and zoom are view.js's, the lab readout lab.js's, the PNG and the
+// GIF pictures.js's, the downloads and the links' encoding files.js's, the speaker
+// speaker.js's.
 // The program itself talks to this web page only through ballsimPage, from its backend.
 'use strict';
 
@@ -224,7 +225,7 @@ var ballsimPage = (function () {
     if (e.key === 'Tab') return;
     const control = e.target instanceof Element && e.target.closest('button, input, a');
     if (control && (e.key === 'Enter' || e.key === ' ') && !e.ctrlKey && !e.altKey && !e.metaKey) return;
-    audioStart();
+    ballsimSpeaker.start();
     hideHint();
     if (!running && e.key === 'Enter' && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
@@ -293,7 +294,7 @@ var ballsimPage = (function () {
     e.preventDefault();
     openSession(e.dataTransfer.files[0]);
   });
-  document.addEventListener('pointerdown', audioStart);
+  document.addEventListener('pointerdown', ballsimSpeaker.start);
   window.addEventListener('resize', ballsimView.fit);
   document.addEventListener('fullscreenchange', ballsimView.fit);
   document.addEventListener('pointerlockchange', () => {
@@ -309,24 +310,6 @@ var ballsimPage = (function () {
       if (hint) hint.hidden = true;
     },
   });
-
-  // The speaker: one square wave, silent until a tone opens its gain for the tone's length.
-  // It starts with the first key or click, as browsers require.
-  let audio = null;
-  let gain = null;
-  let oscillator = null;
-  function audioStart() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || audio) return;
-    audio = new Context();
-    oscillator = audio.createOscillator();
-    oscillator.type = 'square';
-    gain = audio.createGain();
-    gain.gain.value = 0;
-    oscillator.connect(gain).connect(audio.destination);
-    oscillator.start();
-    audio.resume();
-  }
 
   return {
     open(width, height) {
@@ -408,12 +391,6 @@ var ballsimPage = (function () {
       canvas.classList.toggle('captures', hidden);
       if (hint) hint.hidden = !hidden || document.pointerLockElement === canvas;
     },
-    tone(hz, ms) {
-      if (!audio || hz <= 0) return;
-      const t = audio.currentTime;
-      oscillator.frequency.setValueAtTime(hz, t);
-      gain.gain.setValueAtTime(0.08, t);
-      gain.gain.setValueAtTime(0, t + ms / 1000);
-    },
+    tone: ballsimSpeaker.tone,
   };
 })();
