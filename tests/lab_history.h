@@ -33,7 +33,7 @@ lab_readout::history run(int64_t first, int64_t last, function f, impacts struck
 
 using plot = double (*)(const lab_readout::history &, series, int, int, column *);
 
-// A chart of the history, scrolled as the page draws it or swept as the window does.
+// A chart of the history, scrolled as the web page draws it or swept as the window does.
 inline std::vector<column> plotted(const lab_readout::history &h, int width, int height, double *top = nullptr,
                                    series s = series::kinetic, plot how = lab_readout::chart)
 {

@@ -322,7 +322,7 @@ TEST(InputLatch, ASessionWrittenAndReadBackPlaysTheSameRun)
     ASSERT_TRUE(out);
     ASSERT_TRUE(session_file::write(out, first.session("table3d")));
     std::fclose(out);
-    std::vector<session_file::argument> args;
+    std::vector<arguments::argument> args;
     session_file::log run;
     std::string error;
     const std::string at = "@" + path;

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The key buffer the window and the page fill: 16 codes, whole keys only, and the
+// The key buffer the window and the web page fill: 16 codes, whole keys only, and the
 // typematic that repeats a held key once per poll that finds none of its codes left.
 #include <gtest/gtest.h>
 

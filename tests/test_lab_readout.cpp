@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The lab readout shared by the window and the page: the history of the last frames and
+// The lab readout shared by the window and the web page: the history of the last frames and
 // their impacts, the strip charts scaled to a rectangle with a tick at each impact, and the
 // text lines.
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST(LabReadoutHistory, KeepsTheNewestFramesInOrderAndStartsAnewWhenTheFramesDoN
     }
     EXPECT_EQ(h.newest().frame, 1000);
 
-    // A run started again (the page reloaded, the core reset) counts from 1 again; a
+    // A run started again (the web page reloaded, the core reset) counts from 1 again; a
     // frame seen twice or skipped is no continuation either.
     for (int64_t next : {1, 1000, 1002}) {
         lab_readout::history again = h;
@@ -321,7 +321,7 @@ TEST(LabReadoutText, TheNoteFollowsTheFiguresLineByLine)
 }
 
 // What a backend does at every poll and every showing, the ring wrapped round many times,
-// allocates nothing: the window and the page run it inside the programs' frame loops.
+// allocates nothing: the window and the web page run it inside the programs' frame loops.
 TEST(LabReadoutHistory, RecordingChartingAndDescribingAllocateNothing)
 {
     static lab_readout::history h;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The live keys over the input latch: a key pressed between two polls reaches the program
 // at the same poll, with the same codes, whether its text came as an event after the press
-// (the window's) or with the press (the page's); the last key pressed repeats at each poll
+// (the window's) or with the press (the web page's); the last key pressed repeats at each poll
 // that finds none of its codes while it stays down, and modifiers, the desktop's repeats,
 // focus lost and a reset act on that repeat as a PC's typematic would.
 #include <gtest/gtest.h>
@@ -44,8 +44,8 @@ struct live_input {
             keys.type(text);
     }
 
-    // The page: the press carries its character, or nothing for a key with a longer name.
-    void page_press(int id, const key &k, const char *text)
+    // The web page: the press carries its character, or nothing for a key with a longer name.
+    void site_press(int id, const key &k, const char *text)
     {
         keys.press(id, k, false);
         keys.type(text);
@@ -81,7 +81,7 @@ std::vector<std::vector<int>> ten_polls(bool window, const press_case &c, std::s
     if (window)
         live.window_press(key_a, c.k, c.text);
     else
-        live.page_press(key_a, c.k, c.text);
+        live.site_press(key_a, c.k, c.text);
     for (int poll = 2; poll <= 10; ++poll) {
         if (poll == 7)
             live.keys.release(key_a);
@@ -98,10 +98,10 @@ TEST(LiveKeys, APressReachesTheProgramAtTheSamePollWhicheverWayItsTextCame)
         std::vector<std::vector<int>> expected(10);
         for (int poll = 3; poll <= (c.repeats ? 6 : 3); ++poll)
             expected[poll - 1] = c.codes;
-        std::string window_log, page_log;
+        std::string window_log, site_log;
         EXPECT_EQ(ten_polls(true, c, &window_log), expected) << c.what << ", the window's way";
-        EXPECT_EQ(ten_polls(false, c, &page_log), expected) << c.what << ", the page's way";
-        EXPECT_EQ(window_log, page_log) << c.what << ": the sessions differ";
+        EXPECT_EQ(ten_polls(false, c, &site_log), expected) << c.what << ", the web page's way";
+        EXPECT_EQ(window_log, site_log) << c.what << ": the sessions differ";
     }
 }
 

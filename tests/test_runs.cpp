@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The runs of one window or page: a restart, a step back run unseen to the frame before,
+// The runs of one window or web page: a restart, a step back run unseen to the frame before,
 // presses that come faster than a run collapsing into one, the pause at a replay's end,
 // and a replay asked for while a run goes, seen from its start or unseen to a frame.
 #include <gtest/gtest.h>

@@ -12,12 +12,13 @@
 #include <unistd.h>
 
 #include "core/version.h"
+#include "device/common/arguments.h"
 #include "device/common/session_file.h"
 #include "device/record/recorder.h"
 
 namespace {
 
-using session_file::argument;
+using arguments::argument;
 
 // Named for the process: tests run side by side.
 std::string temp_file(const std::string &name)
@@ -93,14 +94,14 @@ TEST(SessionFileReader, CommandLineValuesAfterEquals)
         << error;
     EXPECT_EQ(describe(args), "duo2d@0 --key@0 =5:return@0 --gif@0 =--x=y@0 --polls@0 =@0 --=1@0 -h=2@0 --no-mouse@0");
     // a value after '=' may look like an option; an empty one is a value missing
-    EXPECT_TRUE(session_file::has_value(args, 3));
-    EXPECT_FALSE(session_file::has_value(args, 5));
-    EXPECT_TRUE(session_file::no_value(args, 9, &error));
-    EXPECT_FALSE(session_file::no_value(args, 1, &error));
+    EXPECT_TRUE(arguments::has_value(args, 3));
+    EXPECT_FALSE(arguments::has_value(args, 5));
+    EXPECT_TRUE(arguments::no_value(args, 9, &error));
+    EXPECT_FALSE(arguments::no_value(args, 1, &error));
     EXPECT_EQ(error, "--key takes no value: '--key=5:return'");
 }
 
-// A file's text handed over whole (the page's file picker) reads as the file does.
+// A file's text handed over whole (the web page's file picker) reads as the file does.
 TEST(SessionFileReader, TextReadsAsItsFile)
 {
     for (const read_case &c : files) {

@@ -103,7 +103,7 @@ TEST(ViewerKeys, EscOnlyHidesTheListWhileItIsShown)
 
 // The window's keys of each action as the list names them: "Pause, Ctrl+P, Alt+P".
 const char *const listed_keys[] = {
-#define VIEWER_ACTION(name, effect, page, page_keys, window_keys) window_keys,
+#define VIEWER_ACTION(name, effect, site, site_keys, window_keys) window_keys,
 #include "device/common/viewer_actions.def"
 #undef VIEWER_ACTION
 };

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What changed between two pictures of colour indices: the places at which two rows differ,
 // and the box around every pixel that differs, for the outputs that send only what changed
-// (the window's rows, the page's canvas, a GIF's images).
+// (the window's rows, the web page's canvas, a GIF's images).
 #pragma once
 
 #include <cstddef>

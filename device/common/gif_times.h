@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The times of a GIF recording's images, for the window's and the page's recordings alike:
+// The times of a GIF recording's images, for the window's and the web page's recordings alike:
 // one image each time a picture goes on view while the run goes on, played at the pace it
 // was seen. An image's delay is the time from the first image's showing to its own end,
 // rounded half up to hundredths, less the delays of the images before it; an image that

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Input as a program sees it, for the backends that take live input (the window's and the
-// page's go through it). Key presses and mouse motion arrive whenever the backend's events come;
+// web page's go through it). Key presses and mouse motion arrive whenever the backend's events come;
 // they wait here and join the 16-code key buffer and the mouse driver's motion counters
 // together when a keyboard poll returns, as arriving just before the next poll, the way
 // the recorder's scripted input arrives. The typematic repeats a held key at the start of a poll, once the program has
@@ -97,7 +97,7 @@ private:
     bool playing_ = false;
 };
 
-// The one latch of a backend that takes live input (the window's, the page's): its key
+// The one latch of a backend that takes live input (the window's, the web page's): its key
 // and mouse events go in here, and its keyboard polls and the mouse driver read it.
 latch &live();
 

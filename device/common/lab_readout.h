@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The lab readout as the window and the page show it: the readings of the last 600
+// The lab readout as the window and the web page show it: the readings of the last 600
 // frames with the impacts of each, their strip charts scaled to a rectangle, and the lines
 // of text beside them. A frame is numbered as the title numbers it, by the polls answered
 // before the one that holds it: frame N carries the reading of the recorder's --lab row N + 1.

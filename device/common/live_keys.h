@@ -2,7 +2,7 @@
 // A live backend's key events as the program's key codes: each press gives its own codes,
 // or else the characters of its text, into the input latch, and the last key pressed is
 // held, repeating at the program's polls, while it stays down. The text of a press may
-// come as an event after it (the window's) or with the press itself (the page's); it is
+// come as an event after it (the window's) or with the press itself (the web page's); it is
 // the same input either way. The desktop's own repeat and the modifiers give nothing.
 #pragma once
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The viewer's arithmetic, shared by the window and the page: pause, single step and
+// The viewer's arithmetic, shared by the window and the web page: pause, single step and
 // speed. A frame is one keyboard poll of the program; speed is how many frames pass
 // between two display refreshes, or over how many refreshes one frame is held.
 #pragma once

@@ -16,6 +16,9 @@
 
 namespace session_file {
 
+using arguments::argument;
+using arguments::where;
+
 namespace {
 
 // The whole file; false with errno set where it cannot be read.
@@ -49,7 +52,7 @@ bool read_all(const std::string &path, std::string *text)
 void push_word(argument word, std::vector<argument> *out)
 {
     std::string option, value;
-    if (!split_option(word.text, &option, &value)) {
+    if (!arguments::split_option(word.text, &option, &value)) {
         out->push_back(std::move(word));
         return;
     }
@@ -192,37 +195,6 @@ template <class event> void in_arrival_order(std::vector<event> *events)
 
 } // namespace
 
-bool split_option(const std::string &word, std::string *option, std::string *value)
-{
-    // "--=x" names no option: it stays one word, an unknown option
-    size_t equals = word.find('=');
-    if (word.compare(0, 2, "--") != 0 || equals == std::string::npos || equals < 3)
-        return false;
-    std::string name = word.substr(0, equals); // word may be *option itself
-    *value = word.substr(equals + 1);
-    *option = std::move(name);
-    return true;
-}
-
-bool has_value(const std::vector<argument> &args, size_t option)
-{
-    size_t i = option + 1;
-    if (i < args.size() && args[i].attached)
-        return !args[i].text.empty();
-    return i < args.size() && same_line(args[i], args[option]) && !args[i].text.empty() &&
-           args[i].text.compare(0, 2, "--") != 0;
-}
-
-bool no_value(const std::vector<argument> &args, size_t option, std::string *error)
-{
-    size_t i = option + 1;
-    if (i == args.size() || !args[i].attached)
-        return true;
-    *error = where(args[option]) + args[option].text + " takes no value: " +
-             message::quoted(args[option].text + "=" + args[i].text);
-    return false;
-}
-
 bool parse_key(const std::string &value, key_event *out, std::string *error)
 {
     std::vector<std::string> f = fields(value);
@@ -275,7 +247,7 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
     for (size_t i = 0; i < args.size(); ++i) {
         const argument &a = args[i];
         if (a.text.size() < 2 || a.text[0] != '-') {
-            if (!program_in_place(a, error))
+            if (!arguments::program_in_place(a, error))
                 return false;
             if (named) {
                 *error = where(a) + "one program only: " + message::quoted(named->text) + " and " +
@@ -291,7 +263,7 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
             continue;
         }
         if (a.text == "--no-mouse") {
-            if (!no_value(args, i, error))
+            if (!arguments::no_value(args, i, error))
                 return false;
             out->no_mouse = true;
             continue;
@@ -303,7 +275,7 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
                      " is not for a window: a session holds --time, --key, --mouse, --polls and --no-mouse";
             return false;
         }
-        if (!has_value(args, i)) {
+        if (!arguments::has_value(args, i)) {
             *error = where(a) + a.text + (key ? " needs P:CODE" : mouse ? " needs P:DX:DY" : " needs a number");
             return false;
         }
@@ -334,22 +306,6 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
     in_arrival_order(&out->motion);
     return true;
 }
-
-bool program_in_place(const argument &a, std::string *error)
-{
-    if (a.file.empty() || a.first)
-        return true;
-    *error = where(a) + message::quoted(a.text) + " is not the file's first argument: a session file names its "
-                                                   "program first, or not at all";
-    return false;
-}
-
-std::string where(const argument &a)
-{
-    return a.file.empty() ? std::string() : message::escaped(a.file) + ":" + std::to_string(a.line) + ": ";
-}
-
-bool same_line(const argument &a, const argument &b) { return a.file == b.file && a.line == b.line; }
 
 bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::string *error)
 {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "device/common/arguments.h"
+
 namespace session_file {
 
 struct key_event {
@@ -20,45 +22,15 @@ struct mouse_event {
     int dx, dy;
 };
 
-// One argument and where it was written, so that a message about it can say.
-struct argument {
-    std::string text;
-    std::string file{}; // the session file it was read from; empty for the command line
-    int line = 0;
-    bool first = false; // the first argument of its session file
-    bool attached = false; // the value of the option before it, written "--option=value"
-};
-
-// "--option=value" as the option and its value, as GNU programs take it; false for any
-// other word. The value may be empty ("--polls="), which is then a value missing; option
-// may be word itself.
-bool split_option(const std::string &word, std::string *option, std::string *value);
-
-// "FILE:LINE: " for an argument read from a file, "" for one from the command line.
-std::string where(const argument &a);
-// true when both were written on one line of one file, or both on the command line
-bool same_line(const argument &a, const argument &b);
-
 // The command line without argv[0], each @FILE replaced by the arguments of FILE:
 // empty lines and lines beginning with # skipped, the others split at spaces, a carriage
 // return ending a line dropped. Everywhere "--option=value" stands as two arguments, the
 // value attached. A file that cannot be read, one that holds no arguments,
 // or an @FILE inside a file, is false with a one-line *error that names the file.
-bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::string *error);
+bool expand(int argc, const char *const *argv, std::vector<arguments::argument> *out, std::string *error);
 // The arguments in the text of a session file, as expand() reads a file of that name: the
 // arguments appended to *out, or false with expand()'s one-line *error.
-bool split(const std::string &text, const std::string &name, std::vector<argument> *out, std::string *error);
-
-// A word that is no option and no option's value names the program. In a session file only
-// the first argument may: false with a one-line *error for a word anywhere else there.
-bool program_in_place(const argument &a, std::string *error);
-
-// A value is the next word of the same line, and never an option itself, or the one
-// written after '=', which may be anything but empty.
-bool has_value(const std::vector<argument> &args, size_t option);
-// An option that takes no value and was written with one ("--no-mouse=1"): false with
-// a one-line *error that says so.
-bool no_value(const std::vector<argument> &args, size_t option, std::string *error);
+bool split(const std::string &text, const std::string &name, std::vector<arguments::argument> *out, std::string *error);
 
 // The values of the options that describe a run, read as the recorder reads them. Each is
 // false with a one-line *error saying what was expected ("bad --key '1:xyz': ...").
@@ -100,7 +72,7 @@ constexpr int64_t default_polls = 100000;
 // name this one.
 // Keys and motion come out in arrival order, those of one poll as they were written.
 // False with a one-line *error that names the file and line of the argument at fault.
-bool read_run(const std::vector<argument> &args, const std::string &program, log *out, std::string *error);
+bool read_run(const std::vector<arguments::argument> &args, const std::string &program, log *out, std::string *error);
 
 // Writes a session file: the version comment, the program, --time, --no-mouse where
 // the driver was missing, the keys and motion in poll order, then --polls. False when

@@ -104,7 +104,7 @@ bool unpack(const uint8_t *bytes, size_t size, const std::string &program, sessi
             text += line;
         });
     text += "--polls " + std::to_string(polls) + "\n";
-    std::vector<session_file::argument> args;
+    std::vector<arguments::argument> args;
     if (!session_file::split(text, "link", &args, error) || !session_file::read_run(args, program, run, error))
         return false;
     if (flags & ~no_mouse_flag)

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // A run shared as a link: its session and the frame on view packed into bytes, which the
-// page compresses into its address. The keys and the motion are input::history's packing
+// web page compresses into its address. The keys and the motion are input::history's packing
 // (a key in two bytes, a poll's motion in about four); before them, a mark of the format,
 // the program's name and the session's numbers. A link is untrusted input: unpacked, it
 // becomes the text of the session file it holds, read by the session files' own checked

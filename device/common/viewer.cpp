@@ -10,8 +10,8 @@
 namespace viewer {
 
 const action_info actions[] = {
-#define VIEWER_ACTION(name, effect, page, page_keys, window_keys)                                          \
-    {action::name, #name, effect, std::strcmp(page, "viewer") == 0 ? on_page::viewer : on_page::script},
+#define VIEWER_ACTION(name, effect, site, site_keys, window_keys)                                          \
+    {action::name, #name, effect, std::strcmp(site, "viewer") == 0 ? on_site::viewer : on_site::script},
 #include "device/common/viewer_actions.def"
 #undef VIEWER_ACTION
 };

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The viewer of a live backend (the window, the page): one type for its actions, the one
+// The viewer of a live backend (the window, the web page): one type for its actions, the one
 // place that applies them, and the state they change: pause, step and speed, the zoom, the
 // overlays shown, the recording, and the title or status text that tells of it all.
 // A backend maps its keys and buttons onto actions and does only what is its own: show
@@ -12,20 +12,20 @@
 namespace viewer {
 
 enum class action {
-#define VIEWER_ACTION(name, effect, page, page_keys, window_keys) name,
+#define VIEWER_ACTION(name, effect, site, site_keys, window_keys) name,
 #include "device/common/viewer_actions.def"
 #undef VIEWER_ACTION
 };
 
-// Where the page has an action: handed to the program's viewer, or done by the page's own
-// script.
-enum class on_page { viewer, script };
+// Where the web page has an action: handed to the program's viewer, or done by the site's
+// own script.
+enum class on_site { viewer, script };
 
 struct action_info {
     action what;
     const char *name;   // as in the list: "zoom_in"
     const char *effect; // "zoom in, up to 8x"
-    on_page page;
+    on_site site;
 };
 
 // Every action, in the list's order.
@@ -37,7 +37,7 @@ const action_info &about(action a);
 bool repeats(action a);
 
 // What the backend does for the viewer; any of them may be null. The window takes the
-// files and the runs of device/common (viewer_desk.h, runs.h); the page has its own.
+// files and the runs of device/common (viewer_desk.h, runs.h); the web page has its own.
 struct backend {
     const uint8_t *(*page_on_view)(); // the page as last shown, null before the first
     void (*compose_again)();          // the zoom or an overlay changed
@@ -66,7 +66,7 @@ void apply(action a);
 bool holding();
 int release();
 
-// The title, or the page's status line, when it is to be set again (null: it stays); it
+// The title, or the web page's status line, when it is to be set again (null: it stays); it
 // follows the frame at most a few times a second, anything else at once.
 const char *title();
 // The note that title gave last, "" for none: for a status line that is not the title.

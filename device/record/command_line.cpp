@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The recorder's command line: options, session files in place of @FILE, --help, --version.
 #include "core/version.h"
+#include "device/common/arguments.h"
 #include "device/common/images.h"
 #include "device/common/message.h"
 #include "device/record/programs.h"
@@ -10,7 +11,7 @@ namespace record {
 
 namespace {
 
-using session_file::argument;
+using arguments::argument;
 using message::quoted;
 
 // "one of" the programs, for the messages that name them.
@@ -117,10 +118,10 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
         const argument &a = args[i];
         std::string v;
         if (a.text.size() < 2 || a.text[0] != '-') {
-            if (!session_file::program_in_place(a, error))
+            if (!arguments::program_in_place(a, error))
                 return false;
             if (program) {
-                *error = session_file::where(a) + "one program only: " + quoted(program->text) + " and " + quoted(a.text);
+                *error = arguments::where(a) + "one program only: " + quoted(program->text) + " and " + quoted(a.text);
                 return false;
             }
             program = &a;
@@ -128,17 +129,17 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
         }
         const valued *needs = takes_value(a.text);
         if (needs) {
-            if (!session_file::has_value(args, i)) {
-                *error = session_file::where(a) + a.text + " needs " + needs->value;
+            if (!arguments::has_value(args, i)) {
+                *error = arguments::where(a) + a.text + " needs " + needs->value;
                 return false;
             }
             v = args[++i].text;
         }
         if (!parse_option(a.text, v, out, error)) {
-            *error = session_file::where(a) + *error;
+            *error = arguments::where(a) + *error;
             return false;
         }
-        if (!needs && !session_file::no_value(args, i, error))
+        if (!needs && !arguments::no_value(args, i, error))
             return false;
         if (a.text == "--every")
             every = &a;
@@ -146,14 +147,14 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
     if (out->what != request::run)
         return true;
     if (every && out->gif_file.empty()) {
-        *error = session_file::where(*every) + "--every needs --gif";
+        *error = arguments::where(*every) + "--every needs --gif";
         return false;
     }
     if (!program) {
         // A session file that names no program plays one named on the command line.
         for (const argument &a : args)
             if (!a.file.empty()) {
-                *error = session_file::where(a) + "no program before " + quoted(a.text) +
+                *error = arguments::where(a) + "no program before " + quoted(a.text) +
                          ": the file's first argument or the command line names " + program_list();
                 return false;
             }
@@ -163,7 +164,7 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
     }
     out->program = program->text;
     if (!find_program(out->program)) {
-        *error = session_file::where(*program) + "unknown program " + quoted(out->program) + ": " + program_list();
+        *error = arguments::where(*program) + "unknown program " + quoted(out->program) + ": " + program_list();
         return false;
     }
     return true;

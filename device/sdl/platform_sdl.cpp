@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The window backend: one SDL window that shows the visual page at 4:3 in the 16-colour
-// palette through the compositor, the program's keyboard polls paced to the display by the
-// viewer (held while paused, several frames a refresh when faster), and the event pump.
+// palette through the compositor, and the program's keyboard polls paced to the display by
+// the viewer (held while paused, several frames a refresh when faster); events_sdl.cpp pumps
+// the events.
 #include "core/platform.h"
 
-#include <algorithm>
 #include <cerrno> // program_invocation_short_name
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <utility>
 
 #include "core/canvas.h"
@@ -21,13 +19,11 @@
 #include "device/sdl/hint_overlay.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
-#include "device/sdl/viewer_keys_sdl.h"
 #include "device/sdl/viewer_sdl.h"
 #include "device/sdl/window_size_sdl.h"
 
 namespace {
 
-constexpr double slice = 0.004;       // longest sleep between two pumps where events cannot be awaited
 constexpr double title_period = 0.25; // while held, the title follows at least this often
 
 struct screen {
@@ -35,10 +31,8 @@ struct screen {
     int width = 0, height = 0;         // the page
     int shown_height = 0;              // the page's height on a 4:3 monitor
     uint64_t last_shown = 0;           // when the last refresh was put on the display
-    bool redraw = false;               // the events want the window composed again
     const uint8_t *page = nullptr;     // the visual page last presented
     bool fresh = false;                // presented, not yet shown
-    void (*pump_hook)() = nullptr;     // the tests' events, put in at each pump
     bool held = false;                 // the program is held at its keyboard poll
     uint64_t delay_until = 0;          // the end of the program's last delay, waited out later
 };
@@ -66,54 +60,8 @@ void shut_down()
     g.window = nullptr;
     window_size_sdl::reset();
     sdl_backend::mouse_reset();
+    sdl_backend::events_closed();
     SDL_Quit();
-}
-
-// The run ends where it stands and the program with it, its session written.
-[[noreturn]] void window_closed()
-{
-    runs::end_run(0);
-    std::fflush(stdout);
-    shut_down();
-    std::exit(0);
-}
-
-// What the events asked of the window, done once they are all in.
-void settle()
-{
-    if (window_size_sdl::settle(g.window))
-        g.redraw = true;
-    if (g.redraw) {
-        g.redraw = false;
-        compositor::redraw();
-    }
-}
-
-void measure_display() { window_size_sdl::measure(g.window, g.width, g.shown_height); }
-
-void window_event(const SDL_WindowEvent &event)
-{
-    switch (event.event) {
-    case SDL_WINDOWEVENT_CLOSE:
-        window_closed();
-    case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED:
-        g.redraw = true;
-        break;
-    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
-        measure_display();
-        break;
-    case SDL_WINDOWEVENT_FOCUS_GAINED:
-        sdl_backend::mouse_focus(true);
-        break;
-    case SDL_WINDOWEVENT_FOCUS_LOST:
-        sdl_backend::mouse_focus(false);
-        sdl_backend::keys_focus_lost();
-        break;
-    default:
-        break;
-    }
 }
 
 // The events are pumped whenever the display may have brought some: a keyboard poll has
@@ -187,70 +135,16 @@ viewer::backend viewer_hooks()
 
 namespace sdl_backend {
 
-void pump()
+// The run ends where it stands and the program with it, its session written.
+void window_closed()
 {
-    // One look at the display, then the queue drained: each poll would look again.
-    SDL_Event event;
-    SDL_PumpEvents();
-    if (g.pump_hook)
-        g.pump_hook();
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        switch (event.type) {
-        case SDL_QUIT:
-            window_closed();
-        case SDL_WINDOWEVENT:
-            if (g.window && event.window.windowID == SDL_GetWindowID(g.window))
-                window_event(event.window);
-            break;
-        case SDL_DISPLAYEVENT:
-            if (g.window)
-                measure_display();
-            break;
-        case SDL_SYSWMEVENT:
-            x11_event(*event.syswm.msg);
-            break;
-        case SDL_KEYDOWN: {
-            // The viewer's keys first: the program never sees them.
-            if (!event.key.repeat)
-                viewer::key_pressed();
-            viewer::action a;
-            if (g.window && viewer_keys_sdl::action_of(event.key.keysym, viewer::help_shown(), &a)) {
-                if (!event.key.repeat || viewer::repeats(a))
-                    viewer::apply(a);
-                break;
-            }
-            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat && !input::live().playing())
-                viewer::escape_while_paused();
-            key_event(event);
-            break;
-        }
-        case SDL_KEYUP:
-        case SDL_TEXTINPUT:
-            key_event(event);
-            break;
-        case SDL_MOUSEMOTION:
-        case SDL_MOUSEBUTTONDOWN:
-            mouse_event(event);
-            break;
-        case SDL_MOUSEWHEEL:
-            // The wheel zooms as Ctrl+= and Ctrl+- do, on the pointer.
-            if (int y = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.wheel.y : event.wheel.y; g.window && y)
-                viewer::apply(y > 0 ? viewer::action::zoom_in : viewer::action::zoom_out);
-            break;
-        default:
-            break;
-        }
-    }
-    if (hung_up())
-        window_closed();
-    if (!g.window)
-        return;
-    if (x11_window_gone())
-        window_closed();
-    if (compositor::set_view(viewer_sdl::zoom()))
-        g.redraw = true;
-    settle();
+    runs::end_run(0);
+    std::fflush(stdout);
+    shut_down();
+    std::exit(0);
 }
+
+void measure_display() { window_size_sdl::measure(g.window, g.width, g.shown_height); }
 
 // At each keyboard poll, before it is answered: held there while paused, with the page the
 // program stands at on view and the window live; then the page goes up on the display's
@@ -308,30 +202,9 @@ void show_visual_page()
     g.last_shown = now();
 }
 
-void compose_again() { g.redraw = true; }
-
 void catch_up() { wait_until(std::exchange(g.delay_until, 0)); }
 
-bool await_events(double seconds)
-{
-    SDL_Event ahead;
-    if (seconds <= 0 || SDL_PeepEvents(&ahead, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
-        return true;
-    int brought = x11_await(seconds);
-    if (brought < 0)
-        nap(std::min(seconds, slice));
-    return brought != 0;
-}
-
-void nap(double seconds)
-{
-    if (seconds > 0)
-        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
 SDL_Window *window() { return g.window; }
-
-void set_pump_hook(void (*hook)()) { g.pump_hook = hook; }
 
 bool program_held() { return g.held; }
 
@@ -349,7 +222,7 @@ bool open_screen(int width, int height)
     SDL_SetHint(SDL_HINT_APP_NAME, program_invocation_short_name);
     if (!sdl_backend::start_video())
         return false;
-    g = screen{.pump_hook = g.pump_hook};
+    g = screen{};
     g.width = width;
     g.height = height;
     g.shown_height = width * 3 / 4;
@@ -371,7 +244,7 @@ bool open_screen(int width, int height)
     viewer_sdl::open(g.window, width, height);
     viewer::show_hint();
     SDL_SetWindowMinimumSize(g.window, width / 4, g.shown_height / 4);
-    measure_display();
+    sdl_backend::measure_display();
     sdl_backend::take_hangup();
     SDL_StartTextInput();
     SDL_ShowWindow(g.window);

@@ -16,6 +16,7 @@
 #include "device/common/runs.h"
 #include "device/common/safe_output.h"
 #include "device/common/save_folder.h"
+#include "device/common/arguments.h"
 #include "device/common/session_file.h"
 #include "device/common/text_wrap.h"
 #include "device/sdl/hint_overlay.h"
@@ -55,17 +56,17 @@ int program_main(int argc, char **argv, const program_entry &program)
 {
     // Every argument is checked before any is acted on; the first request stands.
     request what = request::run;
-    std::vector<session_file::argument> from_files;
+    std::vector<arguments::argument> from_files;
     bool replay = false;
     std::string session_name, save_dir;
     std::string error;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i], value;
-        const bool attached = session_file::split_option(arg, &arg, &value);
+        const bool attached = arguments::split_option(arg, &arg, &value);
         if (arg.size() > 1 && arg[0] == '@') {
             const char *one[] = {argv[0], argv[i]};
             size_t before = from_files.size();
-            std::vector<session_file::argument> read;
+            std::vector<arguments::argument> read;
             if (!session_file::expand(2, one, &read, &error))
                 return refuse(program, error);
             from_files.insert(from_files.begin() + static_cast<long>(before), read.begin(), read.end());

@@ -10,25 +10,30 @@
 namespace sdl_backend {
 
 // platform_sdl.cpp: the window
-void pump();                  // handles every pending event; a closed window ends the program
 void poll();                  // the program's keyboard poll, before it is answered: paused, paced
 const uint8_t *page_on_view(); // the page as last composed, null before the first
-void compose_again();          // the zoom or an overlay changed: the window is composed anew
-void nap(double seconds);     // sleeps at most that long, in one slice
 // A program's delay ends at its next keyboard poll, with the wait for the display; what
 // must follow it in time (a tone) first waits here for what is left of it.
 void catch_up();
+SDL_Window *window();         // null while the screen is closed
+// The visual page on view now, after a run that showed nothing.
+void show_visual_page();
+bool program_held(); // the program is held at its keyboard poll, paused
+[[noreturn]] void window_closed(); // the run ends where it stands, its session written, and the program
+void measure_display();            // the display the window is on may have changed
+
+// events_sdl.cpp: the event pump
+void pump();                  // handles every pending event; a closed window ends the program
+void compose_again();          // the zoom or an overlay changed: the window is composed anew
+void events_closed();          // the window is gone: a redraw it asked for is dropped
+void nap(double seconds);     // sleeps at most that long, in one slice
 // Sleeps until the display has events for the window or seconds have passed, where the
 // display lets the wait be that long; elsewhere a short slice at most. False when the time
 // passed and the display brought nothing, so that there is nothing to pump.
 bool await_events(double seconds);
-SDL_Window *window();         // null while the screen is closed
-// The visual page on view now, after a run that showed nothing.
-void show_visual_page();
 // For the tests, which drive a window under SDL's dummy video driver: called at every pump,
 // after the display was looked at and before the events are handled, to put in events.
 void set_pump_hook(void (*hook)());
-bool program_held(); // the program is held at its keyboard poll, paused
 
 // video_sdl.cpp: SDL's video on a display a person can see; false, and one line on
 // standard error saying why, when there is none

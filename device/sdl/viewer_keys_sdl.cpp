@@ -35,7 +35,7 @@ const key table[] = {
     {SDLK_F11, with::no_ctrl, action::fullscreen},
     {SDLK_RETURN, with::alt, action::fullscreen},
     {SDLK_KP_ENTER, with::alt, action::fullscreen},
-    // Alt and a letter, the page's keys too: the second key of every action.
+    // Alt and a letter, the web page's keys too: the second key of every action.
     {SDLK_p, with::alt_only, action::pause},
     {SDLK_n, with::alt_only, action::step},
     {SDLK_b, with::alt_only, action::step_back},

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 // The speaker: a tone is timed from sound to nosound and then played whole by the
-// page's WebAudio square wave, so that even a 5 ms click is heard; the page starts its
+// web page's WebAudio square wave, so that even a 5 ms click is heard; the web page starts its
 // sound with the first key or click, as browsers require. Faster than four frames a
 // refresh the click is dropped, as in the window.
 #include "core/platform.h"
@@ -11,7 +11,7 @@
 #include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
-EM_JS(void, page_tone, (int hz, double ms), { ballsimPage.tone(hz, ms); });
+EM_JS(void, site_tone, (int hz, double ms), { ballsimPage.tone(hz, ms); });
 
 namespace {
 
@@ -38,7 +38,7 @@ void tone_off()
     if (!sounding)
         return;
     sounding = false;
-    page_tone(static_cast<int>(tone_hz), web_backend::now_ms() - tone_start);
+    site_tone(static_cast<int>(tone_hz), web_backend::now_ms() - tone_start);
 }
 
 } // namespace platform

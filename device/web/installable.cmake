@@ -1,5 +1,5 @@
 # The site as an app that works with no network after one visit: a web app manifest for
-# the index and one for each program's page, their icons cut from the programs' own
+# the index and one for each program's web page, their icons cut from the programs' own
 # pictures as the desktop's are (cmake/icons.cmake), and a service worker that keeps every
 # file of the site. Included by device/web/CMakeLists.txt, whose site and stills it uses.
 include(${PROJECT_SOURCE_DIR}/cmake/icons.cmake)
@@ -62,14 +62,14 @@ foreach(name IN LISTS BALLSIM_PROGRAMS)
   add_custom_command(OUTPUT ${${name}_icon_outputs}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons ${${name}_icon_commands}
     DEPENDS ${site}/${name}.png ${PROJECT_SOURCE_DIR}/data/programs.cmake ${PROJECT_SOURCE_DIR}/cmake/icons.cmake
-    COMMENT "The page's icons of ${name}" VERBATIM)
+    COMMENT "The web page's icons of ${name}" VERBATIM)
   list(APPEND site_icons ${${name}_icon_outputs})
 endforeach()
 ballsim_manifest(index ballsim ballsim "${ballsim_comment}." index.html)
 add_custom_command(OUTPUT ${index_icon_outputs}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${site}/icons ${index_icon_commands}
   DEPENDS ${PROJECT_SOURCE_DIR}/cmake/icons.cmake
-  COMMENT "The page's icons of the index" VERBATIM)
+  COMMENT "The web page's icons of the index" VERBATIM)
 list(APPEND site_icons ${index_icon_outputs})
 add_custom_target(site_icons ALL DEPENDS ${site_icons})
 add_dependencies(site_icons site)

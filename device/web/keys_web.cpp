@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The keyboard: the page's keys by the names device/common gives them, each press with the
+// The keyboard: the web page's keys by the names device/common gives them, each press with the
 // character it types, into the live keys and the input latch, which hand them to the PC's
-// buffer of 16 codes at the program's polls, as the window's keys go. The page's script
+// buffer of 16 codes at the program's polls, as the window's keys go. The web page's script
 // takes its own keys first and hands the others here while the screen is open; what the
 // browser keeps for itself (F1, F5, F11, Ctrl+P, Ctrl+R, Ctrl+W) never comes.
 #include "core/platform.h"
@@ -26,7 +26,7 @@ struct named_key {
 };
 
 // The DOM's names of the keys that give codes of their own. The keypad with Num Lock off
-// has these names too; with it on, its digits come as characters. F2 is the page's own:
+// has these names too; with it on, its digits come as characters. F2 is the web page's own:
 // it shows the lab readout.
 constexpr named_key names[] = {
     {"Escape", key_name::escape}, {"Esc", key_name::escape}, {"Enter", key_name::enter},
@@ -46,10 +46,10 @@ constexpr const char *modifiers[] = {"Shift", "Control", "Alt", "AltGraph", "Met
 // Ctrl with these letters is the browser's: print, reload, close.
 constexpr char browser_letters[] = "prw";
 
-// How the page describes a press: its modifiers and whether it is the desktop's repeat.
+// How the web page describes a press: its modifiers and whether it is the desktop's repeat.
 enum press_flags { repeated = 1, ctrl = 2, alt = 4, meta = 8 };
 
-char key_text[32]; // the DOM's key name of the press the page hands over, UTF-8
+char key_text[32]; // the DOM's key name of the press the web page hands over, UTF-8
 
 // What a press is, or false when it is the browser's to act on.
 bool key_of(const char *name, int flags, key_names::key *k)
@@ -77,13 +77,13 @@ bool key_of(const char *name, int flags, key_names::key *k)
 
 } // namespace
 
-// The page's script hands over the keys' events, the key's name in key_text; id tells the
+// The web page's script hands over the keys' events, the key's name in key_text; id tells the
 // physical keys apart.
 extern "C" {
 
 EMSCRIPTEN_KEEPALIVE char *web_key_text() { return key_text; }
 
-// True when the press is the program's: the page keeps it from the browser.
+// True when the press is the program's: the web page keeps it from the browser.
 EMSCRIPTEN_KEEPALIVE int web_key_down(int id, int flags)
 {
     key_text[sizeof key_text - 1] = '\0';

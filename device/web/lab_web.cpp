@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The lab readout on the page: a reading at every keyboard poll, and while the readout is
-// shown, its text and charts handed to the page with each status line, so that it follows
-// pause, single step and speed, and names the status line's frame. The page draws them
+// The lab readout on the web page: a reading at every keyboard poll, and while the readout is
+// shown, its text and charts handed to the web page with each status line, so that it follows
+// pause, single step and speed, and names the status line's frame. The web page draws them
 // over the canvas, never into it.
 #include <emscripten.h>
 
@@ -14,7 +14,7 @@
 // the rest the program's note; the charts as (top, bottom, impacts) triples of ints, `width`
 // columns of the kinetic energy, then `width` of the momentum, each `height` rows with its
 // zero on row `zero` and its ticks from row `ticks` down.
-EM_JS(void, page_lab,
+EM_JS(void, site_lab,
       (const char *text, int lines, int figures, int stride, const int *columns, int width, int height, int zero,
        int ticks),
       {
@@ -24,18 +24,18 @@ EM_JS(void, page_lab,
           ballsimPage.lab(texts.slice(0, figures), texts.slice(figures), HEAP32.subarray(first, first + 6 * width),
                           {'width': width, 'height': height, 'zero': zero, 'ticks': ticks}); // kept by closure
       });
-EM_JS(void, page_lab_hidden, (), { ballsimPage.labHidden(); });
+EM_JS(void, site_lab_hidden, (), { ballsimPage.labHidden(); });
 
 namespace {
 
-constexpr int chart_width = 300; // the page's pixels: one column for every two frames
+constexpr int chart_width = 300; // the web page's pixels: one column for every two frames
 constexpr int chart_height = 56;
 
 lab_readout::history readings;
 lab_readout::column charts[2][chart_width];
-static_assert(sizeof(lab_readout::column) == 3 * sizeof(int), "the page reads the columns as triples of ints");
+static_assert(sizeof(lab_readout::column) == 3 * sizeof(int), "the web page reads the columns as triples of ints");
 const char *note = ""; // the watching program's, at the last reading
-bool shown = false;    // the page shows the readout now
+bool shown = false;    // the web page shows the readout now
 
 } // namespace
 
@@ -50,7 +50,7 @@ void lab_sample(int64_t frame)
 void lab_show()
 {
     if (shown && !viewer::lab_shown())
-        page_lab_hidden();
+        site_lab_hidden();
     shown = viewer::lab_shown();
     if (!shown || readings.size() == 0)
         return;
@@ -58,7 +58,7 @@ void lab_show()
     lab_readout::chart(readings, lab_readout::series::kinetic, chart_width, chart_height, charts[0]);
     lab_readout::chart(readings, lab_readout::series::momentum, chart_width, chart_height, charts[1]);
     lab_readout::rows at = lab_readout::layout(chart_height);
-    page_lab(t.line[0], t.lines, lab_readout::text::figures, sizeof t.line[0], &charts[0][0].top, chart_width,
+    site_lab(t.line[0], t.lines, lab_readout::text::figures, sizeof t.line[0], &charts[0][0].top, chart_width,
              chart_height, at.zero, at.ticks);
 }
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The mouse driver on the page's pointer: position in page pixels, three buttons, and
+// The mouse driver on the web page's pointer: position in page pixels, three buttons, and
 // motion counters, which the input latch fills at the program's polls, in the driver's
-// units: one per pixel across and two per pixel down. The page's script hands over the
-// pointer in page pixels, scaled from the canvas's size on the page as the window backend
+// units: one per pixel across and two per pixel down. The web page's script hands over the
+// pointer in page pixels, scaled from the canvas's size on the web page as the window backend
 // scales its letterbox, and captures a hidden pointer with the Pointer Lock API when the
 // canvas is clicked; on a touch screen, a drag on the canvas is the mouse's motion.
 #include "core/platform.h"
@@ -15,9 +15,9 @@
 #include "device/common/key_names.h"
 #include "device/web/web_backend.h"
 
-EM_JS(int, page_focused, (), { return document.hasFocus() ? 1 : 0; });
-EM_JS(void, page_pointer, (int hidden), { ballsimPage.pointer(hidden != 0); });
-EM_JS(void, page_release_pointer, (), { document.exitPointerLock(); });
+EM_JS(int, site_focused, (), { return document.hasFocus() ? 1 : 0; });
+EM_JS(void, site_pointer, (int hidden), { ballsimPage.pointer(hidden != 0); });
+EM_JS(void, site_release_pointer, (), { document.exitPointerLock(); });
 
 namespace {
 
@@ -37,7 +37,7 @@ pointer m;
 
 extern "C" {
 
-// The pointer at (x, y) on the page, moved by (dx, dy) page pixels since the last call,
+// The pointer at (x, y) on the web page, moved by (dx, dy) page pixels since the last call,
 // with these buttons down; a locked pointer has no position of its own, only motion.
 EMSCRIPTEN_KEEPALIVE void web_mouse(double x, double y, double dx, double dy, int buttons)
 {
@@ -85,12 +85,12 @@ void mouse_start(int width, int height)
 void mouse_stop()
 {
     mouse_release();
-    page_pointer(0);
+    site_pointer(0);
     m.open = false;
 }
 
 // Esc also ends a pointer lock, and the browser may keep that press for itself; a lock
-// lost while the page keeps its focus is taken as that Esc, which joins as a pressed key
+// lost while the web page keeps its focus is taken as that Esc, which joins as a pressed key
 // does. A focus lost with it, which the browser may report just after, is waited for
 // until the next poll.
 void mouse_poll()
@@ -98,7 +98,7 @@ void mouse_poll()
     if (!m.lock_lost)
         return;
     m.lock_lost = false;
-    if (page_focused()) {
+    if (site_focused()) {
         uint8_t esc[2];
         int n = key_names::codes(key_names::key{key_names::key_name::escape}, esc);
         input::live().put(keyboard::buffer::no_key, esc, n);
@@ -112,7 +112,7 @@ void mouse_release()
     if (!m.locked)
         return;
     m.let_go = true;
-    page_release_pointer();
+    site_release_pointer();
 }
 
 } // namespace web_backend
@@ -126,7 +126,7 @@ int mouse_buttons() { return 3; }
 void mouse_show(bool shown)
 {
     m.hidden = !shown;
-    page_pointer(m.hidden ? 1 : 0);
+    site_pointer(m.hidden ? 1 : 0);
     if (shown && m.locked)
         web_backend::mouse_release();
 }

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The page backend: the visual page on the page's canvas, what changed of it alone, the
-// program held at its keyboard poll while the viewer pauses it (waiting for the page's
+// The web backend: the visual page on the web page's canvas, what changed of it alone, the
+// program held at its keyboard poll while the viewer pauses it (waiting for the web page's
 // next event, with nothing to do at its refreshes), and each refresh shown on the
 // display's own beat. The program's loop stays a blocking loop; Asyncify unwinds it at
 // each wait. A run made again unseen (a step back, a link's frame) shows nothing and
-// sleeps no pause, and gives the page its turn now and then at a keyboard poll, which
+// sleeps no pause, and gives the web page its turn now and then at a keyboard poll, which
 // every frame has.
 #include "core/platform.h"
 
@@ -23,25 +23,25 @@
 #include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
-// The page's side, in page.js: a canvas to show, a queue of the viewer's buttons and keys,
+// The web page's side, in page.js: a canvas to show, a queue of the viewer's buttons and keys,
 // a status line and the word that the program has ended.
-EM_JS(int, page_open, (int width, int height), { return ballsimPage.open(width, height) ? 1 : 0; });
+EM_JS(int, site_open, (int width, int height), { return ballsimPage.open(width, height) ? 1 : 0; });
 // The rows top to top + rows - 1 of the canvas, as RGBA, of which the columns from left to
-// right - 1 changed: the page puts that rectangle alone.
-EM_JS(void, page_show, (const void *rgba, int width, int top, int rows, int left, int right), {
+// right - 1 changed: the web page puts that rectangle alone.
+EM_JS(void, site_show, (const void *rgba, int width, int top, int rows, int left, int right), {
     const from = rgba + top * width * 4;
     ballsimPage.show(HEAPU8.subarray(from, from + rows * width * 4), top, rows, left, right);
 });
-EM_ASYNC_JS(void, page_refresh, (), { await new Promise(requestAnimationFrame); });
-// Returns at the page's next event that may ask something of a held program (a key, a
+EM_ASYNC_JS(void, site_refresh, (), { await new Promise(requestAnimationFrame); });
+// Returns at the web page's next event that may ask something of a held program (a key, a
 // button, the pointer, a resize, a file), or after ms milliseconds when ms > 0: nothing is
 // done at the refreshes meanwhile.
-EM_ASYNC_JS(void, page_event, (int ms), { await ballsimPage.nextEvent(ms); });
-EM_ASYNC_JS(void, page_turn, (), { await new Promise((go) => setTimeout(go, 0)); });
-EM_JS(int, page_action, (), { return ballsimPage.nextAction(); });
-EM_JS(void, page_status, (double frame, int paused, const char *speed, int zoom, int muted, const char *note),
+EM_ASYNC_JS(void, site_event, (int ms), { await ballsimPage.nextEvent(ms); });
+EM_ASYNC_JS(void, site_turn, (), { await new Promise((go) => setTimeout(go, 0)); });
+EM_JS(int, site_action, (), { return ballsimPage.nextAction(); });
+EM_JS(void, site_status, (double frame, int paused, const char *speed, int zoom, int muted, const char *note),
       { ballsimPage.status(frame, paused != 0, UTF8ToString(speed), zoom, muted != 0, UTF8ToString(note)); });
-EM_JS(void, page_ended, (int status), { ballsimPage.ended(status); });
+EM_JS(void, site_ended, (int status), { ballsimPage.ended(status); });
 
 namespace {
 
@@ -53,10 +53,10 @@ struct screen {
     const uint8_t *pixels = nullptr; // the visual page last presented
     bool stale = false;              // presented but not yet on the canvas
     bool drawn = false;              // the canvas shows `on_canvas`
-    bool look_due = false;           // an unseen run is to give the page its turn
+    bool look_due = false;           // an unseen run is to give the web page its turn
     double owed_ms = 0;              // the program's pauses not yet slept
     int64_t status_frame = -1;       // the frame the status line names
-    bool lab_shown = false;          // the lab readout is on the page
+    bool lab_shown = false;          // the lab readout is on the web page
     uint8_t on_canvas[canvas::max_width * canvas::max_height]; // its colour numbers, as put
     uint32_t rgba[canvas::max_width * canvas::max_height];
 };
@@ -81,7 +81,7 @@ void put_changes()
         for (int x = b.left; x <= b.right; ++x)
             g.rgba[y * w + x] = rgba_of(canvas::palette[g.pixels[y * w + x] & 15]);
     }
-    page_show(g.rgba, w, b.top, b.bottom - b.top + 1, b.left, b.right + 1);
+    site_show(g.rgba, w, b.top, b.bottom - b.top + 1, b.left, b.right + 1);
     g.drawn = true;
 }
 
@@ -98,7 +98,7 @@ void show(int64_t frame)
     bool due = viewer::title() != nullptr;
     if (due || (viewer::paused() && frame != g.status_frame)) {
         g.status_frame = frame;
-        page_status(static_cast<double>(frame), viewer::paused() ? 1 : 0, pacing::speed_label(viewer::speed()).c_str(),
+        site_status(static_cast<double>(frame), viewer::paused() ? 1 : 0, pacing::speed_label(viewer::speed()).c_str(),
                     viewer::zoom(), viewer::muted() ? 1 : 0, viewer::title_note());
         web_backend::lab_show();
     } else if (viewer::lab_shown() != g.lab_shown) {
@@ -107,14 +107,14 @@ void show(int64_t frame)
     g.lab_shown = viewer::lab_shown();
 }
 
-// Applies what the page asked since the last look; true when anything was asked. The page
+// Applies what the web page asked since the last look; true when anything was asked. The web page
 // queues an action as its place in the list, counted from 1, plus 256 for a key's repeat,
 // and its own requests past the list.
 bool take_actions()
 {
     constexpr int repeated = 256;
     bool any = false;
-    for (int a = page_action(); a > 0; a = page_action()) {
+    for (int a = site_action(); a > 0; a = site_action()) {
         any = true;
         int n = a & (repeated - 1);
         if (n <= viewer::action_count) {
@@ -130,14 +130,14 @@ bool take_actions()
     return any;
 }
 
-// While unseen: the page's turn when the runs say it is due, its buttons and keys taken.
+// While unseen: the web page's turn when the runs say it is due, its buttons and keys taken.
 void look_if_due()
 {
     runs::while_unseen();
     if (!g.look_due)
         return;
     g.look_due = false;
-    page_turn();
+    site_turn();
     take_actions();
 }
 
@@ -153,7 +153,7 @@ void pace_poll()
         while (viewer::holding() && !runs::unseen()) {
             // A note on the status line goes when its time is up, paused or not: until then
             // the wait also ends at the status line's period.
-            page_event(viewer::title_note()[0] ? static_cast<int>(view::title_clock::period * 1000) : 0);
+            site_event(viewer::title_note()[0] ? static_cast<int>(view::title_clock::period * 1000) : 0);
             take_actions();
             show(frame);
             runs::at_poll();
@@ -178,12 +178,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_zoom_view(double x, double y)
     return z.left | z.top << 16;
 }
 
-// The picture on the canvas as colour indices, row by row, for the page's PNG and GIF, and
+// The picture on the canvas as colour indices, row by row, for the web page's PNG and GIF, and
 // the 16 colours as 0xRRGGBB.
 extern "C" EMSCRIPTEN_KEEPALIVE const uint8_t *web_shown() { return g.on_canvas; }
 extern "C" EMSCRIPTEN_KEEPALIVE const uint32_t *web_palette() { return canvas::palette; }
 
-// The times of the page's GIF recording, one recording at a time, as the window's: a
+// The times of the web page's GIF recording, one recording at a time, as the window's: a
 // picture on view (-1 while held: it is not taken), the run held or going on, the stop.
 // Each gives the hundredths of the picture pending before, 0 for none.
 namespace {
@@ -199,7 +199,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double web_gif_stop(double seconds) { return sta
 
 namespace web_backend {
 
-void refresh() { page_refresh(); }
+void refresh() { site_refresh(); }
 int speed() { return viewer::speed(); }
 double now_ms() { return emscripten_get_now(); }
 
@@ -224,7 +224,7 @@ bool open_screen(int width, int height)
         return true;
     if (g.open || width <= 0 || height <= 0 || width > canvas::max_width || height > canvas::max_height)
         return false;
-    if (!page_open(width, height))
+    if (!site_open(width, height))
         return false;
     g.open = true;
     g.width = width;
@@ -233,7 +233,7 @@ bool open_screen(int width, int height)
     g.stale = false;
     g.drawn = false; // a canvas of a new size is blank
     viewer::backend hooks{};
-    hooks.release_mouse = web_backend::mouse_release; // the page's script does the rest
+    hooks.release_mouse = web_backend::mouse_release; // the web page's script does the rest
     hooks.save_session = web_backend::save_session;
     hooks.restart = runs::restart;
     hooks.step_back = runs::step_back;
@@ -250,7 +250,7 @@ void close_screen()
     show(viewer::frame());
     web_backend::mouse_stop();
     g.open = false;
-    page_ended(0);
+    site_ended(0);
 }
 
 void present(const uint8_t *pixels, int width, int height)
@@ -265,7 +265,7 @@ void present(const uint8_t *pixels, int width, int height)
 
 void fail(int status)
 {
-    page_ended(status);
+    site_ended(status);
     emscripten_force_exit(status);
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The page's program: its runs through device/common's runs (a restart, a step back run
-// again unseen, a replayed session paused at its end), the sessions the page saves and
-// opens, the links it makes and opens, and a new run when asked after the end. The page
+// The web page's program: its runs through device/common's runs (a restart, a step back run
+// again unseen, a replayed session paused at its end), the sessions the web page saves and
+// opens, the links it makes and opens, and a new run when asked after the end. The web page
 // has no command line: what a window reads from @FILE comes here as the text of a file
-// opened or dropped on the page, or as the link in the page's address.
+// opened or dropped on the web page, or as the link in the web page's address.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,55 +18,55 @@
 #include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
-// A file for the page to offer as a download, named PROGRAM-NNNN.EXT by the page.
-EM_JS(void, page_save, (const char *bytes, int length, const char *ext),
+// A file for the web page to offer as a download, named PROGRAM-NNNN.EXT by the web page.
+EM_JS(void, site_save, (const char *bytes, int length, const char *ext),
       { ballsimPage.save(HEAPU8.slice(bytes, bytes + length), UTF8ToString(ext)); });
-// The text of the session file opened or dropped on the page; its length first.
-EM_JS(int, page_opened_length, (), { return ballsimPage.opened().length; });
-EM_JS(void, page_opened, (char *out, int size), { HEAPU8.set(ballsimPage.opened().subarray(0, size), out); });
-// A one-line message on the page, or none for an empty one.
-EM_JS(void, page_message, (const char *text), { ballsimPage.message(UTF8ToString(text)); });
-// A link made of the run so far, for the page to compress into its address.
-EM_JS(void, page_link, (const uint8_t *bytes, int length, double frame),
+// The text of the session file opened or dropped on the web page; its length first.
+EM_JS(int, site_opened_length, (), { return ballsimPage.opened().length; });
+EM_JS(void, site_opened, (char *out, int size), { HEAPU8.set(ballsimPage.opened().subarray(0, size), out); });
+// A one-line message on the web page, or none for an empty one.
+EM_JS(void, site_message, (const char *text), { ballsimPage.message(UTF8ToString(text)); });
+// A link made of the run so far, for the web page to compress into its address.
+EM_JS(void, site_link, (const uint8_t *bytes, int length, double frame),
       { ballsimPage.link(HEAPU8.slice(bytes, bytes + length), frame); });
-// The link the page was opened with, uncompressed (its length once the page has it; 0 for
-// none, or for one the page refused), then its bytes.
-EM_ASYNC_JS(int, page_opened_link_length, (), { return (await ballsimPage.openedLink()).length; });
-EM_JS(void, page_opened_link, (uint8_t *out, int size), { HEAPU8.set(ballsimPage.openedLinkBytes().subarray(0, size), out); });
-// The program has ended: the page's answer, a new run (1) or a session opened (2).
-EM_ASYNC_JS(int, page_after_end, (), { return await ballsimPage.afterEnd(); });
+// The link the web page was opened with, uncompressed (its length once the web page has it; 0 for
+// none, or for one the web page refused), then its bytes.
+EM_ASYNC_JS(int, site_opened_link_length, (), { return (await ballsimPage.openedLink()).length; });
+EM_JS(void, site_opened_link, (uint8_t *out, int size), { HEAPU8.set(ballsimPage.openedLinkBytes().subarray(0, size), out); });
+// The program has ended: the web page's answer, a new run (1) or a session opened (2).
+EM_ASYNC_JS(int, site_after_end, (), { return await ballsimPage.afterEnd(); });
 
 namespace {
 
 const char *program_name = "ballsim";
 
-// The file the page was given, read as the window reads @FILE: a session of this
-// program only. False with the page's one-line message.
+// The file the web page was given, read as the window reads @FILE: a session of this
+// program only. False with the web page's one-line message.
 bool read_opened(session_file::log *run)
 {
-    std::string text(static_cast<size_t>(page_opened_length()), '\0');
-    page_opened(text.data(), static_cast<int>(text.size()));
-    std::vector<session_file::argument> args;
+    std::string text(static_cast<size_t>(site_opened_length()), '\0');
+    site_opened(text.data(), static_cast<int>(text.size()));
+    std::vector<arguments::argument> args;
     std::string error;
     if (session_file::split(text, "the session file", &args, &error) &&
         session_file::read_run(args, program_name, run, &error))
         return true;
-    page_message(error.c_str());
+    site_message(error.c_str());
     return false;
 }
 
-// The run that the page's address holds, and its frame: false for none, or with the
+// The run that the web page's address holds, and its frame: false for none, or with the
 // page's one-line message for a link refused.
 bool read_link(session_file::log *run, int64_t *frame)
 {
-    std::vector<uint8_t> bytes(static_cast<size_t>(page_opened_link_length()));
+    std::vector<uint8_t> bytes(static_cast<size_t>(site_opened_link_length()));
     if (bytes.empty())
         return false;
-    page_opened_link(bytes.data(), static_cast<int>(bytes.size()));
+    site_opened_link(bytes.data(), static_cast<int>(bytes.size()));
     std::string error;
     if (session_link::unpack(bytes.data(), bytes.size(), program_name, run, frame, &error))
         return true;
-    page_message(error.c_str());
+    site_message(error.c_str());
     return false;
 }
 
@@ -83,7 +83,7 @@ void save_session()
         viewer::note("cannot save the session");
         return;
     }
-    page_save(text.data(), static_cast<int>(text.size()), "session");
+    site_save(text.data(), static_cast<int>(text.size()), "session");
 }
 
 void open_session()
@@ -91,7 +91,7 @@ void open_session()
     session_file::log run;
     if (!read_opened(&run))
         return;
-    page_message("");
+    site_message("");
     runs::replay(run, 0);
 }
 
@@ -99,7 +99,7 @@ void make_link()
 {
     session_file::log run = input::live().session(program_name);
     std::vector<uint8_t> bytes = session_link::pack(run, run.polls);
-    page_link(bytes.data(), static_cast<int>(bytes.size()), static_cast<double>(run.polls));
+    site_link(bytes.data(), static_cast<int>(bytes.size()), static_cast<double>(run.polls));
 }
 
 int program_main(const char *name, int (*entry)())
@@ -114,11 +114,11 @@ int program_main(const char *name, int (*entry)())
         frame = 0;
         // Ended: a new live run, or the replay of a session opened meanwhile.
         replay = nullptr;
-        for (int answer = page_after_end(); !replay; answer = page_after_end()) {
+        for (int answer = site_after_end(); !replay; answer = site_after_end()) {
             if (answer == 1)
                 break;
             if (read_opened(&opened)) {
-                page_message("");
+                site_message("");
                 replay = &opened;
             }
         }

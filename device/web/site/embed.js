@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
-// NAME.html?embed, for a page or a slide that frames the program (an iframe): the picture
+// NAME.html?embed, for a web page or a slide that frames the program (an iframe): the picture
 // and one bar under it, Pause, Step and Restart before the program's own keys as buttons;
 // the style sheet hides the rest (the header, the other buttons, the keys, the status line)
-// and view.js fits the picture to the frame. The class is set in the page's head, before
+// and view.js fits the picture to the frame. The class is set in the web page's head, before
 // anything is drawn.
 'use strict';
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// What the page saves and what it is given: downloads numbered as the window numbers its
+// What the web page saves and what it is given: downloads numbered as the window numbers its
 // files, and a run shared as a link. A link is the session's packed bytes, compressed with
 // the browser's own deflate, in the address's fragment, which no server sees. It is
 // untrusted input: one longer than a link may be, not base64, not deflate, or unpacking to
@@ -18,9 +18,9 @@ var ballsimFiles = (function () {
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }
 
-  // Files are numbered past the highest this page has saved of their kind, as the window
+  // Files are numbered past the highest this web page has saved of their kind, as the window
   // numbers past the highest in its folder; the browser's downloads are out of its sight.
-  const counts = {}; // where the browser keeps no storage for the page
+  const counts = {}; // where the browser keeps no storage for the web page
   function numbered(ext) {
     const key = 'ballsim-' + program + '-' + ext;
     let last = 0;
@@ -73,7 +73,7 @@ var ballsimFiles = (function () {
     return out;
   }
 
-  // The link in the page's address: its bytes (none where there is no link), or why it
+  // The link in the web page's address: its bytes (none where there is no link), or why it
   // is refused.
   async function readLink() {
     const fragment = location.hash;
@@ -91,7 +91,7 @@ var ballsimFiles = (function () {
     }
   }
 
-  // The run's bytes put in the page's address and copied: the address, or the length of
+  // The run's bytes put in the web page's address and copied: the address, or the length of
   // a link too long.
   async function makeLink(bytes) {
     const fragment = linkPrefix + toBase64url(await piped(bytes, new CompressionStream('deflate-raw'), Infinity));

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The page around one program: the viewer's buttons and keys, the program's keys, the
-// status line, the screen as a PNG and a GIF recording, sessions saved and opened, links,
-// and the speaker. The picture's size and zoom are view.js's, the lab readout lab.js's,
-// the PNG and the GIF pictures.js's, the downloads and the links' encoding files.js's.
-// The program itself talks to this page only through ballsimPage, from its backend.
+// The web page around one program: the viewer's buttons and keys, the program's keys, the
+// status line, the screen as a PNG and a GIF recording, sessions saved and opened, links.
+// The picture's size and zoom are view.js's, the lab readout lab.js's, the PNG and the
+// GIF pictures.js's, the downloads and the links' encoding files.js's, the speaker
+// speaker.js's.
+// The program itself talks to this web page only through ballsimPage, from its backend.
 'use strict';
 
 // What the program's script fills: its exported functions and its memory.
@@ -29,11 +30,11 @@ var ballsimPage = (function () {
   const actions = [
 @VIEWER_ACTIONS@  ];
   const queued = [];
-  // The page's own requests to the program, queued past the viewer's actions.
+  // The web page's own requests to the program, queued past the viewer's actions.
   const requestOpen = 101;
   const requestLink = 102;
 
-  // A held program waits for the page's next event, not for its refreshes: what may ask
+  // A held program waits for the web page's next event, not for its refreshes: what may ask
   // something of it (an action queued, a key, the pointer, a resize) wakes it, and an
   // event while it was busy makes its next wait return at once.
   let woken = false;
@@ -94,9 +95,9 @@ var ballsimPage = (function () {
     if (afterEnd) afterEnd(1);
   }
 
-  // Opened from disk, the browser keeps the page from fetching its program's WebAssembly;
+  // Opened from disk, the browser keeps the web page from fetching its program's WebAssembly;
   // served without it (or without its script), the program cannot start either. Either
-  // way the page says how to serve it, until the program's screen has opened once. Before
+  // way the web page says how to serve it, until the program's screen has opened once. Before
   // that, a promise refused is the program's WebAssembly failing to load.
   let everOpen = false;
   function cannotLoad(file) {
@@ -120,13 +121,13 @@ var ballsimPage = (function () {
     messageLine.hidden = !text;
   }
 
-  // The link the page was opened with, and the Link button.
+  // The link the web page was opened with, and the Link button.
   let openedLink = new Uint8Array(0);
   const linkRead = ballsimFiles.readLink().then((link) => {
     if (link.refused) message('the link is refused: ' + link.refused + '; the program starts anew');
     return (openedLink = link.bytes);
   });
-  // Another link put in the address of this page opens as a new page would.
+  // Another link put in the address of this web page opens as a new one would.
   window.addEventListener('hashchange', () => location.reload());
 
   async function makeLink(bytes, frame) {
@@ -149,7 +150,7 @@ var ballsimPage = (function () {
     map.hidden = !map.hidden;
   }
 
-  // What the page's script does itself; the others go to the program's viewer.
+  // What the site's script does itself; the others go to the program's viewer.
   const scripted = {
     picture: ballsimPictures.screenshot,
     recording: () => ballsimPictures.toggleRecording(() => running, message),
@@ -189,10 +190,10 @@ var ballsimPage = (function () {
     return /^(Key|Digit|Equal$|Minus$)/.test(key) ? e.code === key : e.key === key;
   }
 
-  // The page's keys, taken before the program sees them. The browser keeps F1, F5, F11,
+  // The web page's keys, taken before the program sees them. The browser keeps F1, F5, F11,
   // Ctrl+P, Ctrl+R, Ctrl+W and Ctrl+F5, so their actions have other keys here; every action
   // has Alt and a letter, the window's too.
-  function pageCommand(e) {
+  function siteCommand(e) {
     const a = actions.find((a) => commands[a.name] && a.keys.some((spec) => matches(spec, e)));
     return a ? a.name : null;
   }
@@ -204,7 +205,7 @@ var ballsimPage = (function () {
     return keyIds.get(code);
   }
 
-  // A press the page does not take goes to the program with the DOM's name of its key;
+  // A press the web page does not take goes to the program with the DOM's name of its key;
   // true when the program takes it, and the browser is then to do nothing with it.
   const encoder = new TextEncoder();
   function programKey(e) {
@@ -216,22 +217,22 @@ var ballsimPage = (function () {
     return Module._web_key_down(keyId(e.code), flags) !== 0;
   }
 
-  // A key pressed, on the keyboard or a touch control: the page's own first; after the
+  // A key pressed, on the keyboard or a touch control: the web page's own first; after the
   // end, Enter runs the program again. Tab is the browser's, which moves the focus through
-  // the page's controls, and on a control the keyboard has reached, Enter and space press
+  // the web page's controls, and on a control the keyboard has reached, Enter and space press
   // it; no program acts on them there.
   function keyDown(e) {
     if (e.key === 'Tab') return;
     const control = e.target instanceof Element && e.target.closest('button, input, a');
     if (control && (e.key === 'Enter' || e.key === ' ') && !e.ctrlKey && !e.altKey && !e.metaKey) return;
-    audioStart();
+    ballsimSpeaker.start();
     hideHint();
     if (!running && e.key === 'Enter' && !e.ctrlKey && !e.altKey && !e.metaKey) {
       e.preventDefault();
       runAgain();
       return;
     }
-    const name = pageCommand(e);
+    const name = siteCommand(e);
     if (name) {
       e.preventDefault();
       commands[name](e.repeat);
@@ -287,13 +288,13 @@ var ballsimPage = (function () {
     openSession(sessionPicker.files[0]);
     sessionPicker.value = '';
   });
-  // A session file dropped anywhere on the page plays as one opened.
+  // A session file dropped anywhere on the web page plays as one opened.
   document.addEventListener('dragover', (e) => e.preventDefault());
   document.addEventListener('drop', (e) => {
     e.preventDefault();
     openSession(e.dataTransfer.files[0]);
   });
-  document.addEventListener('pointerdown', audioStart);
+  document.addEventListener('pointerdown', ballsimSpeaker.start);
   window.addEventListener('resize', ballsimView.fit);
   document.addEventListener('fullscreenchange', ballsimView.fit);
   document.addEventListener('pointerlockchange', () => {
@@ -309,24 +310,6 @@ var ballsimPage = (function () {
       if (hint) hint.hidden = true;
     },
   });
-
-  // The speaker: one square wave, silent until a tone opens its gain for the tone's length.
-  // It starts with the first key or click, as browsers require.
-  let audio = null;
-  let gain = null;
-  let oscillator = null;
-  function audioStart() {
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context || audio) return;
-    audio = new Context();
-    oscillator = audio.createOscillator();
-    oscillator.type = 'square';
-    gain = audio.createGain();
-    gain.gain.value = 0;
-    oscillator.connect(gain).connect(audio.destination);
-    oscillator.start();
-    audio.resume();
-  }
 
   return {
     open(width, height) {
@@ -408,12 +391,6 @@ var ballsimPage = (function () {
       canvas.classList.toggle('captures', hidden);
       if (hint) hint.hidden = !hidden || document.pointerLockElement === canvas;
     },
-    tone(hz, ms) {
-      if (!audio || hz <= 0) return;
-      const t = audio.currentTime;
-      oscillator.frequency.setValueAtTime(hz, t);
-      gain.gain.setValueAtTime(0.08, t);
-      gain.gain.setValueAtTime(0, t + ms / 1000);
-    },
+    tone: ballsimSpeaker.tone,
   };
 })();

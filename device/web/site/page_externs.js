@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The page's side as the programs' scripts call it (page.js), for the closure compiler that
+// The web page's side as the programs' scripts call it (page.js), for the closure compiler that
 // minifies them: these names are kept. Each EM_JS of device/web calls one of them.
 /** @externs */
 var ballsimPage = {};

@@ -2,7 +2,7 @@
 // The screen as files, in the 16 colours as the window writes them: a PNG of the picture on
 // view, indexed, four bits a pixel, and an animated GIF recording, each image played at the
 // pace it was seen. The PNG's bytes are packed by the browser's own deflate; the GIF's by
-// the gifenc encoder, which the build copies into the site from the lock file and the page
+// the gifenc encoder, which the build copies into the site from the lock file and the web page
 // loads only when a recording starts.
 'use strict';
 
@@ -62,7 +62,7 @@ var ballsimPictures = (function () {
 
   // A recording: one image each time a picture goes on view while the run goes on, played
   // at the pace it was seen, by the window's rule (the program's _web_gif_* functions give
-  // each image its time: the page has one recording at a time). Times are in seconds of any
+  // each image its time: the web page has one recording at a time). Times are in seconds of any
   // steady clock. A recording that showed nothing holds the picture given at its stop as its
   // one image.
   async function gifRecording(palette) {
@@ -103,7 +103,7 @@ var ballsimPictures = (function () {
     };
   }
 
-  // The page's PNG and recording, of the picture on view as the program's colour indices.
+  // The web page's PNG and recording, of the picture on view as the program's colour indices.
   const canvas = document.getElementById('screen');
   const recordButton = document.getElementById('record');
   function onView() {
@@ -139,7 +139,7 @@ var ballsimPictures = (function () {
       const { save, numbered } = ballsimFiles;
       png(onView(), canvas.width, canvas.height, colours()).then((blob) => save(blob, numbered('png')));
     },
-    // Started while the program runs (running() tells); message is the page's one line.
+    // Started while the program runs (running() tells); message is the web page's one line.
     toggleRecording(running, message) {
       if (recorder) {
         stopRecording();

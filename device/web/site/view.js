@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The program's picture on the page: its size on every screen, the zoomed view, and what
+// The program's picture on the web page: its size on every screen, the zoomed view, and what
 // a mouse or a finger does on it. A mouse's moves and buttons go to the program's mouse
 // driver, its hidden pointer captured by a click; on a touch screen a drag is the mouse's
 // motion, with no capture, and a pinch zooms.
@@ -11,9 +11,9 @@ var ballsimView = (function () {
   const view = document.getElementById('view');
   const canvas = document.getElementById('screen');
   const touchBar = document.getElementById('touch');
-  // What the page tells: whether the program's screen is open, whether it hides the
+  // What the web page tells: whether the program's screen is open, whether it hides the
   // pointer; what it does for a viewer's action, and when a finger first touches.
-  let page = { open: () => false, pointerHidden: () => false, command() {}, touched() {} };
+  let site = { open: () => false, pointerHidden: () => false, command() {}, touched() {} };
 
   // The picture's size: a whole number of device pixels per page pixel where that is two
   // or more, or one on a screen whose pixels are large enough to show an uneven width;
@@ -59,7 +59,7 @@ var ballsimView = (function () {
     canvas.style.width = width * zoom + 'px';
     canvas.style.height = height * zoom + 'px';
     let shift = '';
-    if (zoom > 1 && page.open()) {
+    if (zoom > 1 && site.open()) {
       const centre = zoomAt && document.pointerLockElement !== canvas ? zoomAt : { x: canvas.width / 2, y: canvas.height / 2 };
       const at = Module._web_zoom_view(centre.x, centre.y);
       const left = at & 0xffff;
@@ -75,7 +75,7 @@ var ballsimView = (function () {
   }
   function zoomTo(command, at) {
     zoomAt = at;
-    page.command(command);
+    site.command(command);
   }
 
   // The pointer in page pixels, and its motion. A mouse's hidden pointer is captured by a
@@ -95,7 +95,7 @@ var ballsimView = (function () {
     return { distance: Math.hypot(a.x - b.x, a.y - b.y), middle: onPicture((a.x + b.x) / 2, (a.y + b.y) / 2) };
   }
   canvas.addEventListener('pointermove', (e) => {
-    if (!page.open()) return;
+    if (!site.open()) return;
     const { box, across, down } = pagePixels();
     if (e.pointerType === 'mouse') {
       Module._web_mouse((e.clientX - box.left) * across, (e.clientY - box.top) * down, e.movementX * across,
@@ -119,15 +119,15 @@ var ballsimView = (function () {
     }
   });
   canvas.addEventListener('pointerdown', (e) => {
-    if (!page.open()) return;
+    if (!site.open()) return;
     if (e.pointerType === 'mouse') {
       Module._web_mouse_buttons(e.buttons);
-      if (page.pointerHidden() && document.pointerLockElement !== canvas) canvas.requestPointerLock();
+      if (site.pointerHidden() && document.pointerLockElement !== canvas) canvas.requestPointerLock();
       return;
     }
     touches.set(e.pointerId, { x: e.clientX, y: e.clientY });
     canvas.setPointerCapture(e.pointerId);
-    page.touched();
+    site.touched();
     if (touches.size === 1) {
       drag = e.pointerId;
     } else if (touches.size === 2) {
@@ -149,15 +149,15 @@ var ballsimView = (function () {
   });
   // The wheel over the picture zooms on the pointer, as the window's does.
   view.addEventListener('wheel', (e) => {
-    if (!page.open() || e.deltaY === 0 || e.ctrlKey) return; // Ctrl and the wheel: the browser's zoom
+    if (!site.open() || e.deltaY === 0 || e.ctrlKey) return; // Ctrl and the wheel: the browser's zoom
     e.preventDefault();
     zoomTo(e.deltaY < 0 ? 'zoom_in' : 'zoom_out', onPicture(e.clientX, e.clientY));
   }, { passive: false });
-  document.addEventListener('pointerup', (e) => page.open() && e.pointerType === 'mouse' && Module._web_mouse_buttons(e.buttons));
+  document.addEventListener('pointerup', (e) => site.open() && e.pointerType === 'mouse' && Module._web_mouse_buttons(e.buttons));
 
   return {
     start(told) {
-      page = told;
+      site = told;
       fit();
     },
     fit,
