@@ -13,7 +13,7 @@
 
 #include "core/canvas.h"
 #include "core/device.h"
-#include "device/common/safe_output_testing.h"
+#include "device/common/saving/safe_output_testing.h"
 #include "device/record/recorder.h"
 #include "tests/scratch_folder.h"
 #include "tests/traced.h"

@@ -21,8 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "device/common/safe_output.h"
-#include "device/common/safe_output_testing.h"
+#include "device/common/saving/safe_output.h"
+#include "device/common/saving/safe_output_testing.h"
 #include "in_child.h"
 #include "scratch_folder.h"
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sys/stat.h>
 
-#include "device/common/save_folder.h"
+#include "device/common/saving/save_folder.h"
 #include "scratch_folder.h"
 
 namespace {

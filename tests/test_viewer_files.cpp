@@ -18,7 +18,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "device/common/viewer_files.h"
+#include "device/common/saving/viewer_files.h"
 #include "in_child.h"
 #include "scratch_folder.h"
 

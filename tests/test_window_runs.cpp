@@ -17,7 +17,7 @@
 #include "device/common/input_latch.h"
 #include "device/common/lab_readout.h"
 #include "device/common/runs.h"
-#include "device/common/save_folder.h"
+#include "device/common/saving/save_folder.h"
 #include "device/common/session_file.h"
 #include "device/common/viewer.h"
 #include "device/record/programs.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "device/common/safe_output.h"
+#include "device/common/saving/safe_output.h"
 #include "tools/closeup.h"
 
 int main(int argc, char **argv)

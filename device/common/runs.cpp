@@ -11,10 +11,10 @@
 #include "core/reset.h"
 #include "core/run.h"
 #include "device/common/input_latch.h"
-#include "device/common/safe_output.h"
+#include "device/common/saving/safe_output.h"
+#include "device/common/saving/viewer_files.h"
 #include "device/common/session_file.h"
 #include "device/common/viewer.h"
-#include "device/common/viewer_files.h"
 
 namespace runs {
 

@@ -37,7 +37,7 @@ const action_info &about(action a);
 bool repeats(action a);
 
 // What the backend does for the viewer; any of them may be null. The window takes the
-// files and the runs of device/common (viewer_desk.h, runs.h); the web page has its own.
+// files and the runs of device/common (saving/viewer_desk.h, runs.h); the web page has its own.
 struct backend {
     const uint8_t *(*page_on_view)(); // the page as last shown, null before the first
     void (*compose_again)();          // the zoom or an overlay changed

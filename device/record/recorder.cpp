@@ -17,7 +17,7 @@
 #include "core/trace.h"
 #include "device/common/images.h"
 #include "device/common/message.h"
-#include "device/common/safe_output.h"
+#include "device/common/saving/safe_output.h"
 #include "device/record/run_state.h"
 
 namespace record {

@@ -16,7 +16,7 @@
 #include <poll.h>
 
 #include "device/common/runs.h"
-#include "device/common/viewer_desk.h"
+#include "device/common/saving/viewer_desk.h"
 #include "device/sdl/sdl_backend.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "core/canvas.h"
 #include "device/common/gif_times.h"
 #include "device/common/images.h"
-#include "device/common/safe_output.h"
+#include "device/common/saving/safe_output.h"
 #include "device/common/session_file.h"
 
 namespace viewer_files {

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "device/common/viewer_files.h"
+#include "device/common/saving/viewer_files.h"
 
 #include <algorithm>
 #include <cstring>

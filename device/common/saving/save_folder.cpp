@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "device/common/save_folder.h"
+#include "device/common/saving/save_folder.h"
 
 #include <cerrno>
 #include <cstdlib>

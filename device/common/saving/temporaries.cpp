@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "device/common/temporaries.h"
+#include "device/common/saving/temporaries.h"
 
 #include <cerrno>
 #include <climits>

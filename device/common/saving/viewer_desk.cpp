@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "device/common/viewer_desk.h"
+#include "device/common/saving/viewer_desk.h"
 
 #include <chrono>
 #include <cstdio>
@@ -7,8 +7,8 @@
 
 #include "core/canvas.h"
 #include "device/common/runs.h"
-#include "device/common/save_folder.h"
-#include "device/common/viewer_files.h"
+#include "device/common/saving/save_folder.h"
+#include "device/common/saving/viewer_files.h"
 
 namespace viewer_desk {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "device/common/safe_output.h"
+#include "device/common/saving/safe_output.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "device/common/message.h"
-#include "device/common/safe_output_testing.h"
-#include "device/common/temporaries.h"
+#include "device/common/saving/safe_output_testing.h"
+#include "device/common/saving/temporaries.h"
 
 namespace output {
 
