@@ -234,6 +234,7 @@ void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, i
     }
 }
 
+// The tests' references, declared for them alone in tests/include/testing/canvas_testing.h.
 void draw_circle_clipped(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius,
                          uint8_t color)
 {

@@ -45,14 +45,8 @@ void reset();
 void draw_circle(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius, uint8_t color);
 void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color);
 
-// The same figures always through the loop that tests every pixel against the page:
-// the reference the two above must equal pixel for pixel. Only the tests call them.
-void draw_circle_clipped(uint8_t *pixels, int width, int height, double aspect, int cx, int cy, int radius,
-                         uint8_t color);
-void draw_line_clipped(uint8_t *pixels, int width, int height, int x1, int y1, int x2, int y2, uint8_t color);
-
-// For the tests alone, which check that each recorded run starts with the screen
-// closed: no program or backend asks.
+// Whether the screen is open: the window and the page show nothing while it is closed,
+// and the tests check that each recorded run starts with it closed.
 bool is_open();
 
 } // namespace canvas

@@ -13,6 +13,7 @@
 #include "core/canvas.h"
 #include "core/device.h"
 #include "core/screen_int.h"
+#include "testing/canvas_testing.h"
 #include "tests/traced.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "core/koule.h"
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 #include "tests/traced.h"
 
 namespace duo2d {

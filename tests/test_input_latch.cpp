@@ -16,6 +16,7 @@
 #include "device/common/history.h"
 #include "device/common/input_latch.h"
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 #include "tests/allocation_counter.h"
 
 namespace {

@@ -10,6 +10,8 @@
 #include "device/common/images.h"
 #include "device/record/recorder.h"
 #include "device/record/run_state.h"
+#include "testing/recorder_testing.h"
+#include "testing/run_state_testing.h"
 #include "tests/traced.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 #include "tests/traced.h"
 
 namespace {

@@ -13,8 +13,8 @@
 
 #include "core/canvas.h"
 #include "core/device.h"
-#include "device/common/saving/safe_output_testing.h"
 #include "device/record/recorder.h"
+#include "testing/safe_output_testing.h"
 #include "tests/scratch_folder.h"
 #include "tests/traced.h"
 

@@ -11,6 +11,7 @@
 #include "core/lab.h"
 #include "core/reset.h"
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 #include "tests/traced.h"
 
 namespace {

@@ -22,9 +22,9 @@
 #include <unistd.h>
 
 #include "device/common/saving/safe_output.h"
-#include "device/common/saving/safe_output_testing.h"
 #include "in_child.h"
 #include "scratch_folder.h"
+#include "testing/safe_output_testing.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
 #include "tests/spatial_cases.h"
 #include "tests/traced.h"

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
 #include "tests/traced.h"
 

@@ -10,6 +10,7 @@
 
 #include "core/koule.h"
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
 #include "tests/traced.h"
 

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 
 namespace {
 

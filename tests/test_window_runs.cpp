@@ -25,6 +25,7 @@
 #include "device/sdl/sdl_backend.h"
 #include "device/sdl/viewer_sdl.h"
 #include "scratch_folder.h"
+#include "testing/sdl_backend_testing.h"
 
 namespace duo2d { int main(); }
 

@@ -9,6 +9,7 @@
 
 #include "core/device.h"
 #include "device/record/recorder.h"
+#include "testing/recorder_testing.h"
 
 // Opens the detected 640 x 480 mode, for tests that run device calls of their own.
 inline void open_vga()

@@ -150,8 +150,9 @@ void end()
     s.clock_ms = clock;
 }
 
-bool active() { return s.running; }
 int64_t polls_answered() { return s.polls < s.limit ? s.polls : s.limit; }
+// Asked by the tests alone: tests/include/testing/run_state_testing.h declares them.
+bool active() { return s.running; }
 uint64_t clock_ms() { return s.clock_ms; }
 
 } // namespace record::run_state

@@ -120,6 +120,7 @@ int run_entry(entry_point entry, const options &opts, std::string *error, std::s
     return status;
 }
 
+// The runs of the tests, declared for them alone in tests/include/testing/recorder_testing.h.
 std::string trace_entry(entry_point entry, options opts, int *status)
 {
     char *text = nullptr;

@@ -65,9 +65,4 @@ int run(const options &opts, std::string *error = nullptr, std::string *note = n
 // device-call sequences through it under the same keyboard, mouse and outputs.
 int run_entry(entry_point entry, const options &opts, std::string *error = nullptr, std::string *note = nullptr);
 
-// For the tests: run() and run_entry() with the trace kept in memory; they return
-// the trace text.
-std::string trace_run(options opts, int *status = nullptr);
-std::string trace_entry(entry_point entry, options opts, int *status = nullptr);
-
 } // namespace record

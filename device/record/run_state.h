@@ -24,9 +24,4 @@ void end();
 
 int64_t polls_answered(); // kbhit calls answered so far in this run, or in the last one
 
-// For the tests alone, which check that a run ends cleanly and that its clock adds up
-// its pauses: nothing in the recorder asks.
-bool active();
-uint64_t clock_ms(); // the virtual clock: the sum of all pauses of the run
-
 } // namespace record::run_state

@@ -151,6 +151,7 @@ void nap(double seconds)
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+// Declared for the tests alone in tests/include/testing/sdl_backend_testing.h.
 void set_pump_hook(void (*hook)()) { e.pump_hook = hook; }
 
 } // namespace sdl_backend

@@ -31,9 +31,6 @@ void nap(double seconds);     // sleeps at most that long, in one slice
 // display lets the wait be that long; elsewhere a short slice at most. False when the time
 // passed and the display brought nothing, so that there is nothing to pump.
 bool await_events(double seconds);
-// For the tests, which drive a window under SDL's dummy video driver: called at every pump,
-// after the display was looked at and before the events are handled, to put in events.
-void set_pump_hook(void (*hook)());
 
 // video_sdl.cpp: SDL's video on a display a person can see; false, and one line on
 // standard error saying why, when there is none

@@ -13,24 +13,25 @@
 #include <unistd.h>
 
 #include "device/common/message.h"
-#include "device/common/saving/safe_output_testing.h"
+#include "device/common/saving/safe_output_seam.h"
 #include "device/common/saving/temporaries.h"
 
 namespace output {
 
 namespace {
 
-bool unnamed_allowed = true;
-testing::fault injected;
-
 // Whether a step of a commit may make its system call: false with errno where a test
-// fails it instead.
-bool allowed(testing::step s, const std::string &target)
+// fails it instead (through the seam, which only the tests link).
+bool allowed(commit_step s, const std::string &target)
 {
-    int code = injected ? injected(s, target) : 0;
+    int code = seam::fault ? seam::fault(s, target) : 0;
     errno = code;
     return code == 0;
 }
+
+// Whether a regular output may start as an unnamed temporary: always, but in a test that
+// forbids it.
+bool unnamed_allowed() { return !seam::named_temporaries_only || !seam::named_temporaries_only(); }
 
 std::string folder_of(const std::string &path)
 {
@@ -59,11 +60,6 @@ bool follow_links(std::string *path)
 }
 
 } // namespace
-
-namespace testing {
-void unnamed_temporaries(bool allowed) { unnamed_allowed = allowed; }
-void inject(fault f) { injected = std::move(f); }
-} // namespace testing
 
 file::file(std::string label, std::string name, placing how) : label_(std::move(label)), name_(std::move(name)), how_(how) {}
 
@@ -138,7 +134,7 @@ bool file::open(std::string *error)
     if (kind_ == kind::device) {
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     } else {
-        fd_ = unnamed_allowed ? temporaries::open_unnamed(folder_of(target_)) : -1;
+        fd_ = unnamed_allowed() ? temporaries::open_unnamed(folder_of(target_)) : -1;
         if (fd_ < 0) { // a folder that cannot be written fails here again, and says why
             temporaries::signals_held held;
             temp_ = temporaries::on_free_name(target_, [this](const std::string &name) {
@@ -197,7 +193,7 @@ bool file::stage(std::string *error)
     if (kind_ == kind::regular && temp_.empty()) {
         // An unnamed file cannot be renamed over another: it takes a hidden name first.
         temp_ = temporaries::on_free_name(target_, [this](const std::string &name) {
-            return allowed(testing::step::stage, target_) && temporaries::link_unnamed(fd_, name);
+            return allowed(commit_step::stage, target_) && temporaries::link_unnamed(fd_, name);
         });
         if (temp_.empty())
             return fail(error, errno);
@@ -220,7 +216,7 @@ bool file::keep_old(std::string *error)
     if (kind_ != kind::regular || how_ != placing::replace || lstat(target_.c_str(), &st) != 0)
         return true; // nothing there to keep, or nothing that would be replaced
     kept_ = temporaries::on_free_name(target_, [&](const std::string &name) {
-        if (allowed(testing::step::keep, target_) && link(target_.c_str(), name.c_str()) == 0)
+        if (allowed(commit_step::keep, target_) && link(target_.c_str(), name.c_str()) == 0)
             return true;
         if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
             return false;
@@ -244,7 +240,7 @@ bool file::put_in_place(std::string *error)
     if (kind_ != kind::regular)
         return true;
     if (aside_ && !kept_.empty()) {
-        if (allowed(testing::step::aside, target_) && rename(target_.c_str(), kept_.c_str()) == 0)
+        if (allowed(commit_step::aside, target_) && rename(target_.c_str(), kept_.c_str()) == 0)
             moved_ = true;
         else if (errno == ENOENT)
             kept_.clear(); // gone since: there is nothing to keep
@@ -252,7 +248,7 @@ bool file::put_in_place(std::string *error)
             return fail(error, errno);
     }
     bool replace = how_ == placing::replace;
-    if (!allowed(testing::step::place, target_) ||
+    if (!allowed(commit_step::place, target_) ||
         (replace ? rename(temp_.c_str(), target_.c_str()) : link(temp_.c_str(), target_.c_str())) != 0)
         return fail(error, errno);
     placed_ = true;

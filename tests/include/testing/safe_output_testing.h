@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: MIT
 // For tests only: the safe output on a filesystem without unnamed temporaries, and the
-// system calls of a commit failing where a test says.
+// system calls of a commit failing where a test says. tests/seams/safe_output_seam.cpp
+// holds them and answers the safe output's hooks (device/common/saving/safe_output_seam.h);
+// only the tests link it.
 #pragma once
 
 #include <functional>
 #include <string>
+
+#include "device/common/saving/safe_output_seam.h"
 
 namespace output::testing {
 
@@ -12,12 +16,7 @@ namespace output::testing {
 void unnamed_temporaries(bool allowed);
 
 // The steps of a commit that touch the filesystem, as commit_all takes them.
-enum class step {
-    stage, // an unnamed temporary linked in under its hidden name
-    keep,  // an old target linked under its hidden name
-    aside, // an old target renamed to it instead, where the filesystem has no hard links
-    place, // a new file renamed over its target (linked, where it must not overwrite)
-};
+using step = commit_step;
 
 // Asked before each step with the target's path: a nonzero errno fails the step as the
 // system would have, 0 lets it go on. An empty function lets every step go on.
