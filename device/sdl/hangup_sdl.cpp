@@ -13,24 +13,26 @@ volatile std::sig_atomic_t hangup = 0;
 
 void on_hangup(int) { hangup = 1; }
 
+// The signal to handler, where nobody else took it: its action is still the default.
+void take_where_default(int signal, void (*handler)(int))
+{
+    struct sigaction now {};
+    if (sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO))
+        return;
+    struct sigaction ours {};
+    ours.sa_handler = handler;
+    sigemptyset(&ours.sa_mask);
+    sigaction(signal, &ours, nullptr);
+}
+
 } // namespace
 
 namespace sdl_backend {
 
 void take_hangup()
 {
-    struct sigaction pipe {};
-    if (sigaction(SIGPIPE, nullptr, &pipe) == 0 && pipe.sa_handler == SIG_DFL && !(pipe.sa_flags & SA_SIGINFO)) {
-        pipe.sa_handler = SIG_IGN;
-        sigaction(SIGPIPE, &pipe, nullptr);
-    }
-    struct sigaction now {};
-    if (sigaction(SIGHUP, nullptr, &now) != 0 || now.sa_handler != SIG_DFL || (now.sa_flags & SA_SIGINFO))
-        return;
-    struct sigaction ours {};
-    ours.sa_handler = on_hangup;
-    sigemptyset(&ours.sa_mask);
-    sigaction(SIGHUP, &ours, nullptr);
+    take_where_default(SIGPIPE, SIG_IGN);
+    take_where_default(SIGHUP, on_hangup);
 }
 
 bool hung_up() { return hangup != 0; }
