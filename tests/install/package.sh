@@ -31,7 +31,7 @@ deb=$(find "$work/out" -maxdepth 1 -name 'ballsim_*.deb' | head -n 1)
 
 fields=$(dpkg-deb -f "$deb" Section Maintainer Depends)
 echo "$fields" | grep -qE '^Section: (games|education)$' || fail "section: $fields"
-echo "$fields" | grep -q '^Maintainer: .*ballsim developers' || fail "maintainer: $fields"
+echo "$fields" | grep -q '^Maintainer: .*ballsim developers <[^<>@ ]*@[^<>@ ]*>$' || fail "maintainer: $fields"
 echo "$fields" | grep -q '^Depends: .*libsdl2' || fail "the dependencies do not come from the libraries: $fields"
 echo "$fields" | grep -q '^Depends: .*fonts-dejavu-core' || fail "the package does not depend on the font it draws with: $fields"
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/contents"
@@ -47,10 +47,10 @@ if [ ! -s "$work/built.trace" ] || ! cmp -s "$work/installed.trace" "$work/built
     fail "the installed recorder's trace differs from the build tree's"
 fi
 [ "$(duo2d --version)" = "$("$build/bin/duo2d" --version)" ] || fail "the installed duo2d has another version"
-[ "$(man -w ballsim-record 2>&1)" = /usr/share/man/man1/ballsim-record.1 ] || fail "man ballsim-record: $(man -w ballsim-record 2>&1)"
-[ "$(man -w 7 ballsim 2>&1)" = /usr/share/man/man7/ballsim.7 ] || fail "man 7 ballsim: $(man -w 7 ballsim 2>&1)"
+[ "$(man -w ballsim-record 2>&1)" = /usr/share/man/man1/ballsim-record.1.gz ] || fail "man ballsim-record: $(man -w ballsim-record 2>&1)"
+[ "$(man -w 7 ballsim 2>&1)" = /usr/share/man/man7/ballsim.7.gz ] || fail "man 7 ballsim: $(man -w 7 ballsim 2>&1)"
 # `man ballsim` is the launcher's page; the launcher found on PATH is the package's.
-[ "$(man -w ballsim 2>&1)" = /usr/share/man/man1/ballsim.1 ] || fail "man ballsim: $(man -w ballsim 2>&1)"
+[ "$(man -w ballsim 2>&1)" = /usr/share/man/man1/ballsim.1.gz ] || fail "man ballsim: $(man -w ballsim 2>&1)"
 [ "$(command -v ballsim)" = /usr/bin/ballsim ] || fail "ballsim on PATH is '$(command -v ballsim)', not the package's"
 [ "$(ballsim --version)" = "$("$build/bin/ballsim" --version)" ] || fail "the installed ballsim has another version"
 
