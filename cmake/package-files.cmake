@@ -74,8 +74,14 @@ foreach(file IN LISTS docs)
   endif()
 endforeach()
 
-# Every manual page is compressed.
+# Every manual page is compressed, and a link to a page becomes a link to the page's .gz.
 file(GLOB_RECURSE pages LIST_DIRECTORIES false ${man}/*)
 foreach(page IN LISTS pages)
-  gzip_file(${page})
+  if(IS_SYMLINK ${page})
+    file(READ_SYMLINK ${page} target)
+    file(REMOVE ${page})
+    file(CREATE_LINK ${target}.gz ${page}.gz SYMBOLIC)
+  else()
+    gzip_file(${page})
+  endif()
 endforeach()

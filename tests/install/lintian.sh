@@ -2,8 +2,9 @@
 # The Debian package as Debian's lintian sees it: not one error. Its files besides: the
 # copyright file in the machine-readable form with the LICENSE's holder and text, a
 # changelog whose entry is the package's version and maintainer, the manual pages and
-# the README compressed with gzip -9n (no name, no time), and a maintainer field with a
-# mail address. It only reads the package, so it needs no root.
+# the README compressed with gzip -9n (no name, no time), each program's page a link to
+# ballsim(7), and a maintainer field with a mail address. It only reads the package, so
+# it needs no root.
 # Usage: lintian.sh BUILD_DIR VERSION
 set -u
 build=${1:?usage: lintian.sh BUILD_DIR VERSION}
@@ -77,5 +78,11 @@ done
 pages=$(cd "$work/root/usr/share/man" && find . -type f | sort | tr '\n' ' ')
 [ "$pages" = "./man1/ballsim-record.1.gz ./man1/ballsim.1.gz ./man7/ballsim.7.gz " ] ||
     fail "the manual pages in the package are $pages"
+# Each program's page, a link to ballsim(7), links to the compressed page.
+for p in duo2d swarm2d duo3d swarm3d crowd3d table3d; do
+    link=$work/root/usr/share/man/man1/$p.1.gz
+    [ -L "$link" ] && [ "$(readlink "$link")" = ../man7/ballsim.7.gz ] ||
+        fail "man1/$p.1.gz is not a link to ../man7/ballsim.7.gz: $(ls -l "$work/root/usr/share/man/man1" | grep "$p")"
+done
 
 finish "lintian: $(basename "$deb") has no error; copyright, changelog and compressed files as Debian wants"

@@ -51,6 +51,9 @@ fi
 [ "$(man -w 7 ballsim 2>&1)" = /usr/share/man/man7/ballsim.7.gz ] || fail "man 7 ballsim: $(man -w 7 ballsim 2>&1)"
 # `man ballsim` is the launcher's page; the launcher found on PATH is the package's.
 [ "$(man -w ballsim 2>&1)" = /usr/share/man/man1/ballsim.1.gz ] || fail "man ballsim: $(man -w ballsim 2>&1)"
+for p in duo2d swarm2d duo3d swarm3d crowd3d table3d; do
+    [ "$(man -w "$p" 2>&1)" = /usr/share/man/man7/ballsim.7.gz ] || fail "man $p: $(man -w "$p" 2>&1)"
+done
 [ "$(command -v ballsim)" = /usr/bin/ballsim ] || fail "ballsim on PATH is '$(command -v ballsim)', not the package's"
 [ "$(ballsim --version)" = "$("$build/bin/ballsim" --version)" ] || fail "the installed ballsim has another version"
 

@@ -2,7 +2,8 @@
 # `cmake --install` into a staging folder (DESTDIR) under two prefixes: the file list,
 # the desktop entries and the metainfo as their validators see them, with not even a
 # hint; the icons' sizes, and enough of each small icon drawn to be seen; every manual
-# page rendered by man without a warning, and `man ballsim` the launcher's.
+# page rendered by man without a warning, `man ballsim` the launcher's and `man PROGRAM`
+# ballsim(7).
 # Usage: staged.sh BUILD_DIR VERSION
 set -u
 build=${1:?usage: staged.sh BUILD_DIR VERSION}
@@ -27,6 +28,7 @@ for p in ballsim $programs ballsim-record; do echo "bin/$p"; done >"$work/expect
     echo share/doc/ballsim/README.md
     echo share/man/man1/ballsim.1
     echo share/man/man1/ballsim-record.1
+    for p in $programs; do echo "share/man/man1/$p.1"; done
     echo share/man/man7/ballsim.7
     echo share/metainfo/org.ballsim.ballsim.metainfo.xml
 } >>"$work/expected"
@@ -141,6 +143,11 @@ done
 found=$(man -M "$root/share/man" -w ballsim 2>&1)
 [ "$found" = "$root/share/man/man1/ballsim.1" ] || fail "man ballsim finds '$found', not ballsim(1)"
 render "$root/share/man/man1/ballsim.1"
+# `man PROGRAM` is ballsim(7), through a link.
+for p in $programs; do
+    found=$(man -M "$root/share/man" -w "$p" 2>&1)
+    [ "$found" = "$root/share/man/man7/ballsim.7" ] || fail "man $p finds '$found', not ballsim(7)"
+done
 for word in $programs Esc --help --version ballsim\(7\) ballsim-record\(1\); do
     grep -qF -- "$word" "$work/page" || fail "ballsim(1) does not mention $word"
 done
