@@ -51,9 +51,9 @@ device_words=$(sed 's/--polls//g' "$root/README.md" | grep -n -i -E 'poll|kbhit|
 # The key tables hold the keys of the list of actions, as people read them (the page's
 # "Alt+KeyP" is Alt+P): in the page's table of window and page (docs/web.md), each cell of
 # the window's column and of the page's names every key there of each action it names, and
-# no key that is no action's; so does the first cell of each row of the README's tables
-# that names a key of the window's, one action a row; and every action has its keys in each
-# of the three.
+# no key that is no action's; so does the first cell of each row of the tables of the
+# README and of docs/keys.md that names a key of the window's, one action a row; and every
+# action has its keys in each of the four.
 action_keys() { # action_keys FILE PLACE...: what FILE's tables get wrong, a line each
     local file=$1
     shift
@@ -123,8 +123,10 @@ END {
 BEGIN { n = split(wanted, w, "|"); for (i = 1; i <= n; i++) places[w[i]] }
 ' "$file"
 }
-readme_keys=$(action_keys "$root/README.md" "the window's tables")
-[ -z "$readme_keys" ] || fail "README.md and device/common/viewer_actions.def disagree on the keys: $readme_keys"
+for page in README.md docs/keys.md; do
+    window_keys=$(action_keys "$root/$page" "the window's tables")
+    [ -z "$window_keys" ] || fail "$page and device/common/viewer_actions.def disagree on the keys: $window_keys"
+done
 page_keys=$(action_keys "$root/docs/web.md" "the table of window and page" "its page column")
 [ -z "$page_keys" ] || fail "docs/web.md and device/common/viewer_actions.def disagree on the keys: $page_keys"
 
