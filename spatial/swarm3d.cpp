@@ -18,7 +18,8 @@ constexpr float speed_div = 200.0f; // (0..99 - 50) / 200: a speed below a quart
 // What the lab readout's figures include that a reader would not expect: each impact damps
 // both speeds by 0.8 before an elastic exchange, and the pull's potential energy is in no
 // figure.
-constexpr const char *lab_note = "an impact keeps 0.64 of the pair's energy, 0.8 of p\n"
+constexpr const char *lab_note = "an impact is elastic, at 0.8 of the balls' speeds:\n"
+                                 "it keeps 0.64 of the pair's energy, 0.8 of momentum\n"
                                  "the pull's potential energy is not counted";
 
 // inarea and odraz, unlike this file's other routines, are not static: the tests declare

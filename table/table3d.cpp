@@ -35,9 +35,9 @@ constexpr uint8_t key_esc = 27, key_enter = 13, key_space = 32, key_follow = 97;
 // that pass, so it sinks again at 0.4 * 0.025 - 7 * 0.005 = -0.025 a frame, rolling friction
 // leaves that alone, and it is below the floor again in the fifth frame. A still rack keeps
 // that small kinetic energy and downward momentum.
-constexpr const char *lab_note = "an impact keeps 0.81 of the pair's energy, 0.9 of p\n"
-                                 "at rest on the cloth a ball sinks 0.025 a frame\n"
-                                 "under gravity, and the floor lifts it back every 5th";
+constexpr const char *lab_note = "an impact is elastic, at 0.9 of the balls' speeds:\n"
+                                 "it keeps 0.81 of the pair's energy, 0.9 of momentum\n"
+                                 "at rest a ball sinks 0.025 a frame, lifted each 5th";
 
 // Scatters the balls at rest over the table, up to height above the floor.
 static void rack(koule *ball, int16_t height)

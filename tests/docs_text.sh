@@ -48,12 +48,16 @@ done
 device_words=$(sed 's/--polls//g' "$root/README.md" | grep -n -i -E 'poll|kbhit|visual page|latch')
 [ -z "$device_words" ] || fail "README.md speaks of the device layer: $device_words"
 
-# The README's key tables hold the keys of the list of actions, as people read them (the
-# page's "Alt+KeyP" is Alt+P): in the table of window and page, each cell of the window's
-# column and of the page's names every key there of each action it names, and no key that
-# is no action's; so does the first cell of each row of the other tables that names a key
-# of the window's; and every action has its keys in each of the three.
-readme_keys=$(awk -v def="$root/device/common/viewer_actions.def" '
+# The key tables hold the keys of the list of actions, as people read them (the page's
+# "Alt+KeyP" is Alt+P): in the page's table of window and page (docs/web.md), each cell of
+# the window's column and of the page's names every key there of each action it names, and
+# no key that is no action's; so does the first cell of each row of the tables of the
+# README and of docs/keys.md that names a key of the window's, one action a row; and every
+# action has its keys in each of the four.
+action_keys() { # action_keys FILE PLACE...: what FILE's tables get wrong, a line each
+    local file=$1
+    shift
+    awk -v def="$root/device/common/viewer_actions.def" -v wanted="$(IFS='|'; echo "$*")" '
 function readable(spec,   n, i, k, out) {
     n = split(spec, part, "+")
     for (i = 1; i <= n; i++) {
@@ -116,9 +120,22 @@ END {
         for (where in places)
             if (!((where, names[i]) in covered)) print names[i] " has no keys in " where
 }
-BEGIN { places["the table of window and page"]; places["its page column"]; places["the window'"'"'s tables"] }
-' "$root/README.md")
-[ -z "$readme_keys" ] || fail "README.md and device/common/viewer_actions.def disagree on the keys: $readme_keys"
+BEGIN { n = split(wanted, w, "|"); for (i = 1; i <= n; i++) places[w[i]] }
+' "$file"
+}
+for page in README.md docs/keys.md; do
+    window_keys=$(action_keys "$root/$page" "the window's tables")
+    [ -z "$window_keys" ] || fail "$page and device/common/viewer_actions.def disagree on the keys: $window_keys"
+done
+page_keys=$(action_keys "$root/docs/web.md" "the table of window and page" "its page column")
+[ -z "$page_keys" ] || fail "docs/web.md and device/common/viewer_actions.def disagree on the keys: $page_keys"
+
+# The README's first table of keys, the programs' own, has a row for each key of theirs in
+# data/keys.txt and for no other.
+listed=$(awk '/^## / { keys = ($0 == "## Keys") } keys && /^\|/ { seen = 1; split($0, cell, "|"); k = cell[2]; gsub(/^ +| +$/, "", k); if (k != "key" && k !~ /^-/) print k; next }
+              seen { exit }' "$root/README.md" | sort)
+own=$(awk -F' *[|] *' '!/^#/ && NF == 3 && $1 != "window" && $1 != "option" && $2 != "other keys" { print $2 }' "$root/data/keys.txt" | sort -u)
+[ "$listed" = "$own" ] || fail "README.md's table of the programs' keys lists '$(echo $listed)', data/keys.txt '$(echo $own)'"
 
 # The commands of a page in its order, each line "block COMMAND" for a line of a code
 # block (or of a manual page's example; lines ended by a backslash joined to the next) and
@@ -140,12 +157,12 @@ commands() { # commands FILE
 }
 
 # What the commands call, under the names the text uses: ballsim-record and ballsim-closeup
-# as they are written alone and as build/default/bin/..., the programs likewise, each with
-# --help added; scripts/ for the charts' gnuplot script.
+# as they are written alone and as build/default/bin/... or build/window/bin/..., the
+# programs likewise, each with --help added; scripts/ for the charts' gnuplot script.
 bin=$work/bin
 mkdir -p "$bin"
-# The scratch folders have a build/default/bin of their own: the tools' own paths are
-# made absolute first.
+# The scratch folders have a build/default/bin and a build/window/bin of their own: the
+# tools' own paths are made absolute first.
 recorder=$(command -v "${command[-1]}") || { echo "no recorder ${command[-1]}" >&2; exit 2; }
 beside=$(cd "$(dirname "$recorder")" && pwd)
 command[-1]=$beside/$(basename "$recorder")
@@ -175,12 +192,14 @@ for page in "${pages[@]}" "$man_dir"/*.[17]; do
     [ -e "$page" ] || continue
     name=${page#"$root"/}
     folder=$work/run/$(basename "$page")
-    mkdir -p "$folder/build/default"
+    mkdir -p "$folder/build/default" "$folder/build/window"
     ln -s "$bin" "$folder/build/default/bin"
+    ln -s "$bin" "$folder/build/window/bin"
     ln -s "$root/scripts" "$folder/scripts"
     while read -r kind line; do
         read -r first second _ <<<"$line"
         tool=${first#build/default/bin/}
+        tool=${tool#build/window/bin/}
         case "$tool" in
         ballsim-record | ballsim-closeup) ;;
         duo2d | swarm2d | duo3d | swarm3d | crowd3d | table3d) ;;
