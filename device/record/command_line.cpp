@@ -179,6 +179,9 @@ bool parse(int argc, char **argv, options *out, std::string *error)
     if (!error)
         error = &unused;
     std::vector<argument> args;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '@')
+            out->sessions_read.emplace_back(argv[i] + 1);
     return session_file::expand(argc, argv, &args, error) && parse_arguments(args, out, error);
 }
 
