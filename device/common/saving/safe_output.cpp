@@ -244,7 +244,7 @@ bool check_all(std::span<file *const> files, std::span<const std::string> read, 
             const file &g = *files[j];
             if (!f.same_as(g))
                 continue;
-            *error = f.standard() ? g.label() + " and " + f.label() + " both write to standard output"
+            *error = f.standard() && g.standard() ? g.label() + " and " + f.label() + " both write to standard output"
                                   : g.label() + " " + message::quoted(g.name()) + " and " + f.label() + " " +
                                         message::quoted(f.name()) + " are one file";
             return false;

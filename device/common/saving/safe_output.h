@@ -45,7 +45,9 @@ public:
     bool same_as(const file &other) const;
     // After check: the output would write over the regular file at path.
     bool is_file(const std::string &path) const;
-    // Opens the stream: a temporary beside a regular file, the thing itself otherwise.
+    // Opens the stream: a temporary beside a regular file (its name reserved first where
+    // placing::reserve asks), the thing itself otherwise, a descriptor's path through a copy
+    // of the descriptor.
     bool open(std::string *error);
     // Writes out what is buffered, to the disk for a regular file. False with *error on
     // any write error so far, and then the output is discarded.
