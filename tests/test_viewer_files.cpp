@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The viewer's screenshots, GIF recordings and sessions: numbered names that never
-// overwrite, a GIF's taken at its start, so that two recordings at once keep their own, the very bytes of the shared PNG and session writers, GIF images timed at the
-// pace they were seen with pauses left out, and failures that leave nothing behind and say why.
+// overwrite, a GIF's taken at its start so that two recordings at once keep their own,
+// the very bytes of the shared PNG and session writers, GIF images timed at the pace they
+// were seen with pauses left out, and failures that leave nothing behind and say why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
