@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# ballsim-record's outputs: two that are one file, a rejected run beside an existing file,
-# write errors on a full device and at a file-size limit, a run stopped by a signal, and
-# control characters in every option. Usage: recorder_outputs.sh PATH-TO-BALLSIM-RECORD
+# ballsim-record's outputs: two that are one file, standard output by any name, the session
+# file read, pipes named by path, an append-only folder, a rejected run beside an existing
+# file, write errors on a full device and at a file-size limit, a run stopped by a signal,
+# and control characters in every option. Usage: recorder_outputs.sh PATH-TO-BALLSIM-RECORD
 . "$(dirname "$0")/recorder_lib.sh"
 
 outputs=(--trace --lab)
@@ -44,8 +45,56 @@ for ((i = 0; i < ${#outputs[@]}; ++i)); do
         folder_is "$work/d" "$a and $b on one file" kept link
     done
 done
-run duo2d --trace - --lab -
-expect_bad "--trace - --lab -" "both write to standard output"
+for pair in "- -" "- /dev/stdout" "/dev/fd/1 /proc/self/fd/1" "/dev/stdout -"; do
+    read -r a b <<<"$pair"
+    run duo2d --trace "$a" --lab "$b"
+    expect_bad "--trace $a --lab $b" "both write to standard output"
+done
+
+# An output that is the session file read, by any name, is refused and the file kept.
+printf 'duo2d\n--polls 3\n' >"$work/run.session"
+cp "$work/run.session" "$work/played"
+ln "$work/run.session" "$work/hard.session"
+for option in "${outputs[@]}"; do
+    for name in run.session ../"$(basename "$work")"/run.session hard.session; do
+        run "@$work/run.session" "$option" "$work/$name"
+        expect_bad "@run.session $option $name" "is the session file read by '@$work/run.session'"
+    done
+done
+cmp -s "$work/run.session" "$work/played" || fail "the session file read was written over"
+
+# Pipes and descriptors named by path are written directly, as standard output is: the
+# same bytes; a file behind a descriptor is written where the descriptor stands.
+"${recorder[@]}" duo2d --polls 30 --trace - >"$work/direct" || fail "--trace - failed"
+for name in /dev/stdout /dev/fd/1 /proc/self/fd/1 /dev/fd/3; do
+    "${recorder[@]}" duo2d --polls 30 --trace "$name" 3>&1 | cat >"$work/piped"
+    cmp -s "$work/piped" "$work/direct" || fail "--trace $name into a pipe is not --trace -"
+done
+"${recorder[@]}" duo2d --polls 30 --trace >(cat >"$work/piped")
+wait $! # the process substitution's cat
+cmp -s "$work/piped" "$work/direct" || fail "--trace >(cat) is not --trace -"
+mkfifo "$work/fifo"
+cat "$work/fifo" >"$work/piped" &
+"${recorder[@]}" duo2d --polls 30 --trace "$work/fifo" || fail "--trace FIFO failed"
+wait $!
+cmp -s "$work/piped" "$work/direct" || fail "--trace FIFO is not --trace -"
+echo before >"$work/appended"
+"${recorder[@]}" duo2d --polls 30 --trace /dev/stdout >>"$work/appended"
+cmp -s "$work/appended" <(echo before; cat "$work/direct") || fail "--trace /dev/stdout >>FILE does not append"
+
+# A folder that keeps its names (append-only) is refused before anything is written there,
+# where chattr can make one.
+fresh
+if chattr +a "$work/d" 2>/dev/null; then
+    for option in "${outputs[@]}"; do
+        run duo2d --polls 30 "$option" "$work/d/kept"
+        expect_bad "$option in an append-only folder" "its folder is append-only"
+        folder_is "$work/d" "$option in an append-only folder" kept
+    done
+    chattr -a "$work/d"
+else
+    echo "note: chattr +a is refused here: no append-only folder tried"
+fi
 
 # A run refused for a bad output, or any other bad option, touches none of the others.
 for good in "${outputs[@]}"; do

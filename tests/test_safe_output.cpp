@@ -1,7 +1,9 @@
 // Safe output: a target keeps its bytes until the commit, whatever ends the writing, with
 // unnamed temporaries and with the named ones of filesystems that have none; a set of
 // outputs committed all or nothing, whichever step of the commit fails; outputs that are
-// one file; write errors; files that never overwrite; the next free numbered name.
+// one file, or the session file read; pipes and descriptors named by path, written
+// directly; folders that keep their names; write errors; files that never overwrite,
+// names reserved; the next free numbered name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,9 @@
 #include <vector>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -45,6 +50,7 @@ protected:
     {
         output::testing::unnamed_temporaries(true);
         output::testing::inject(nullptr);
+        output::testing::attributes_are(nullptr);
     }
 };
 
@@ -107,7 +113,7 @@ TEST_P(SafeOutput, ReplacedFileKeepsItsPermissions)
 
 struct same_case {
     const char *what;
-    const char *first, *second; // relative to the folder, "-" standard output
+    const char *first, *second; // relative to the folder, or absolute; "-" standard output
     bool same;
 };
 
@@ -127,11 +133,13 @@ TEST_P(SafeOutput, OutputsThatAreOneFileAreRefused)
         {"a file yet to be made, twice", "new", "sub/../new", true},
         {"a link to a file yet to be made", "link_new", "new", true},
         {"standard output twice", "-", "-", true},
+        {"standard output and its name", "-", "/dev/stdout", true},
+        {"standard output by two names", "/dev/fd/1", "/proc/self/fd/1", true},
         {"two files", "a", "b", false},
         {"two files yet to be made", "new", "sub/new", false},
     };
     for (const same_case &c : cases) {
-        auto name = [&](const char *n) { return std::string(n) == "-" ? std::string("-") : path(n); };
+        auto name = [&](const char *n) { return n[0] == '-' || n[0] == '/' ? std::string(n) : path(n); };
         file first("--trace", name(c.first)), second("--png", name(c.second));
         std::string error;
         file *both[] = {&first, &second};
@@ -163,6 +171,142 @@ TEST_P(SafeOutput, RefusedOutputTouchesNoOther)
         EXPECT_EQ(read("kept.txt"), "precious\n") << name;
         EXPECT_EQ(listing(), (names{"folder", "kept.txt"})) << name;
     }
+}
+
+TEST_P(SafeOutput, SessionFileReadIsRefused)
+{
+    put("run.session", "duo2d\n");
+    put("other.session", "duo2d\n");
+    ASSERT_EQ(mkdir(path("sub").c_str(), 0755), 0);
+    ASSERT_EQ(symlink("run.session", path("link.session").c_str()), 0);
+    ASSERT_EQ(link(path("run.session").c_str(), path("hard.session").c_str()), 0);
+    static const struct {
+        const char *name;
+        bool refused;
+    } cases[] = {
+        {"run.session", true}, {"sub/../run.session", true}, {"link.session", true},
+        {"hard.session", true}, {"other.session", false}, {"new.png", false},
+    };
+    const std::string read_names[] = {path("other.session") + "x", path("run.session")};
+    for (const auto &c : cases) {
+        file out("--png", path(c.name));
+        file *one[] = {&out};
+        std::string error;
+        EXPECT_EQ(output::open_all(one, &error, read_names), !c.refused) << c.name << ": " << error;
+        if (c.refused) {
+            EXPECT_NE(error.find("is the session file read by '@" + read_names[1] + "'"), std::string::npos) << error;
+            EXPECT_EQ(out.stream(), nullptr) << c.name;
+        }
+        out.discard();
+        EXPECT_EQ(read("run.session"), "duo2d\n") << c.name;
+    }
+}
+
+// A path to a descriptor (/dev/fd/N, /proc/self/fd/N, a shell's >(...)) or a FIFO goes
+// where it leads as it is, with no temporary: a pipe gets the bytes, and a file opened for
+// appending keeps what it held and its inode.
+TEST_P(SafeOutput, DescriptorsAndPipesNamedByPathAreWrittenDirectly)
+{
+    ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+    put("log", "before\n");
+    struct stat before {}, after {};
+    ASSERT_EQ(stat(path("log").c_str(), &before), 0);
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const int fifo_reader = open(path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    const int appending = open(path("log").c_str(), O_WRONLY | O_APPEND);
+    ASSERT_TRUE(fifo_reader >= 0 && appending >= 0);
+    const std::string pipe_end = std::to_string(pipe_ends[1]);
+    const struct {
+        std::string name;
+        int reader; // where the bytes come out, -1 for the file
+    } cases[] = {
+        {"/dev/fd/" + pipe_end, pipe_ends[0]},
+        {"/proc/self/fd/" + pipe_end, pipe_ends[0]},
+        {path("fifo"), fifo_reader},
+        {"/dev/fd/" + std::to_string(appending), -1},
+    };
+    for (const auto &c : cases) {
+        file out("--lab", c.name);
+        std::string error;
+        ASSERT_TRUE(out.open(&error)) << c.name << ": " << error;
+        std::fputs("written\n", out.stream());
+        EXPECT_TRUE(out.commit(&error)) << c.name << ": " << error;
+        EXPECT_EQ(listing(), (names{"fifo", "log"})) << c.name;
+        if (c.reader < 0)
+            continue;
+        char bytes[64];
+        ssize_t n = ::read(c.reader, bytes, sizeof bytes);
+        EXPECT_EQ(std::string(bytes, n > 0 ? static_cast<size_t>(n) : 0), "written\n") << c.name;
+    }
+    EXPECT_EQ(read("log"), "before\nwritten\n");
+    ASSERT_EQ(stat(path("log").c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // A descriptor that is not open, or open for reading only, is refused before any write.
+    const int reading = open(path("log").c_str(), O_RDONLY);
+    for (int fd : {reading, 1000}) {
+        file out("--lab", "/dev/fd/" + std::to_string(fd));
+        std::string error;
+        EXPECT_FALSE(out.check(&error)) << fd;
+        EXPECT_NE(error.find("Bad file descriptor"), std::string::npos) << error;
+    }
+    for (int fd : {pipe_ends[0], pipe_ends[1], fifo_reader, appending, reading})
+        close(fd);
+}
+
+// A folder or a target that keeps its names (append-only) could never lose a temporary:
+// the output is refused before anything is written, and the folder holds what it held.
+TEST_P(SafeOutput, FolderThatKeepsItsNamesIsRefusedFirst)
+{
+    put("kept.txt", "precious\n");
+    ASSERT_EQ(mkdir(path("kept").c_str(), 0755), 0);
+    static const struct {
+        const char *what, *output, *keeping, *said;
+    } cases[] = {
+        {"a new file in an append-only folder", "new.txt", "", "its folder is append-only"},
+        {"a file there in an append-only folder", "kept.txt", "", "its folder is append-only"},
+        {"an append-only file", "kept.txt", "/kept.txt", "it is append-only"},
+    };
+    char real[PATH_MAX];
+    ASSERT_NE(realpath(dir.c_str(), real), nullptr);
+    for (const auto &c : cases) {
+        const std::string keeping = real + std::string(c.keeping);
+        output::testing::attributes_are([&](const std::string &p) { return p == keeping ? 1 : 0; });
+        file good("--trace", path("kept/fine.txt")), out("--png", path(c.output));
+        file *both[] = {&good, &out};
+        std::string error;
+        EXPECT_FALSE(output::open_all(both, &error)) << c.what;
+        EXPECT_NE(error.find(std::string("Operation not permitted: ") + c.said), std::string::npos) << error;
+        EXPECT_EQ(listing(), (names{"kept", "kept.txt"})) << c.what;
+        EXPECT_EQ(read("kept.txt"), "precious\n") << c.what;
+    }
+}
+
+// The same with a folder made append-only for real, where the filesystem and the test's
+// rights allow it: a refused run leaves no hidden file there.
+TEST_P(SafeOutput, AppendOnlyFolderKeepsNoTemporary)
+{
+    put("kept.txt", "precious\n");
+    const int folder = open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    int flags = 0;
+    bool made = ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0;
+    flags |= FS_APPEND_FL;
+    if (!made || ioctl(folder, FS_IOC_SETFLAGS, &flags) != 0) {
+        close(folder);
+        GTEST_SKIP() << "no append-only folders here: " << std::strerror(errno);
+    }
+    file kept("--trace", path("kept.txt")), fresh("--png", path("new.png"));
+    file *both[] = {&kept, &fresh};
+    std::string error;
+    EXPECT_FALSE(output::open_all(both, &error));
+    EXPECT_NE(error.find("append-only"), std::string::npos) << error;
+    EXPECT_EQ(listing(), names{"kept.txt"});
+    flags &= ~FS_APPEND_FL;
+    EXPECT_EQ(ioctl(folder, FS_IOC_SETFLAGS, &flags), 0);
+    close(folder);
+    EXPECT_EQ(read("kept.txt"), "precious\n");
 }
 
 // ---- a set of outputs committed all or nothing ----
@@ -379,6 +523,36 @@ TEST_P(SafeOutput, NewFileNeverOverwrites)
     EXPECT_EQ(read("shot-0001.png"), "taken");
     EXPECT_EQ(read("shot-0002.png"), "picture");
     EXPECT_EQ(listing(), (names{"shot-0001.png", "shot-0002.png"}));
+}
+
+// A reserved name is taken at open by an empty file, which only the commit fills; given
+// up, by a discard or a signal, it is free again.
+TEST_P(SafeOutput, ReservedNameIsTakenAtOpen)
+{
+    file first("gif", path("run.gif"), placing::reserve), second("gif", path("run.gif"), placing::reserve);
+    std::string error;
+    ASSERT_TRUE(first.open(&error)) << error;
+    EXPECT_EQ(read("run.gif"), "");
+    EXPECT_FALSE(second.open(&error));
+    EXPECT_NE(error.find("File exists"), std::string::npos) << error;
+    std::fputs("whole", first.stream());
+    ASSERT_TRUE(first.commit(&error)) << error;
+    EXPECT_EQ(read("run.gif"), "whole");
+
+    file given_up("gif", path("other.gif"), placing::reserve);
+    ASSERT_TRUE(given_up.open(&error)) << error;
+    given_up.discard();
+    int status = in_child([&] {
+        std::signal(SIGTERM, SIG_DFL);
+        file cut("gif", path("other.gif"), placing::reserve);
+        std::string unused;
+        if (!cut.open(&unused))
+            _exit(3);
+        raise(SIGTERM);
+        _exit(4);
+    });
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    EXPECT_EQ(listing(), names{"run.gif"});
 }
 
 TEST_P(SafeOutput, NextFreeNameIsOnePastTheHighest)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The viewer's screenshots, GIF recordings and sessions: numbered names that never
-// overwrite, the very bytes of the shared PNG and session writers, GIF images timed at the
-// pace they were seen with pauses left out, and failures that leave nothing behind and say why.
+// overwrite, a GIF's taken at its start so that two recordings at once keep their own,
+// the very bytes of the shared PNG and session writers, GIF images timed at the pace they
+// were seen with pauses left out, and failures that leave nothing behind and say why.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -142,7 +143,8 @@ TEST_F(ViewerFiles, GifImagesKeepTheirRealSpacingWithoutThePauses)
     ASSERT_TRUE(started.ok) << started.text;
     EXPECT_EQ(started.text, path("swarm2d-0001.gif"));
     EXPECT_TRUE(gif.recording());
-    EXPECT_EQ(listing(), names{}) << "nothing takes the name before the recording ends";
+    EXPECT_EQ(listing(), names{"swarm2d-0001.gif"}) << "the name is taken at the start";
+    EXPECT_EQ(read("swarm2d-0001.gif"), "") << "by an empty file, until the recording ends";
 
     static const double refreshes[] = {10.0, 10.05, 10.0667, 10.1, 10.2};
     for (size_t i = 0; i < std::size(refreshes); ++i) {
@@ -218,6 +220,30 @@ TEST_F(ViewerFiles, GifStoppedBeforeAnyRefreshHoldsThePageOnView)
     gif.shown(page.data(), 64, 48, 1.5);
     ASSERT_TRUE(gif.stop(page.data(), 64, 48, 2.0).ok);
     EXPECT_EQ(delays("duo3d-0001.gif").size(), 1u);
+}
+
+// Two windows of one program recording into one folder at once: each takes its number
+// at its start, past the files and the recordings going on there, and both are kept,
+// whichever stops first.
+TEST_F(ViewerFiles, RecordingsGoingOnAtOnceTakeTheirOwnNumbers)
+{
+    std::ofstream(path("duo2d-0001.gif")) << "kept";
+    viewer_files::gif_recording first, second, third;
+    ASSERT_TRUE(first.start(dir, "duo2d").ok);
+    ASSERT_TRUE(second.start(dir, "duo2d").ok);
+    EXPECT_EQ(first.name(), path("duo2d-0002.gif"));
+    EXPECT_EQ(second.name(), path("duo2d-0003.gif"));
+    page[1] = 15;
+    viewer_files::outcome later = first.stop(page.data(), 64, 48, 1.0);
+    ASSERT_TRUE(third.start(dir, "duo2d").ok);
+    page[2] = 15;
+    viewer_files::outcome sooner = second.stop(page.data(), 64, 48, 1.0);
+    ASSERT_TRUE(later.ok && sooner.ok) << later.text << " / " << sooner.text;
+    EXPECT_EQ(third.name(), path("duo2d-0004.gif"));
+    EXPECT_EQ(read("duo2d-0001.gif"), "kept");
+    EXPECT_EQ(delays("duo2d-0002.gif").size(), 1u);
+    EXPECT_EQ(delays("duo2d-0003.gif").size(), 1u);
+    EXPECT_NE(read("duo2d-0002.gif"), read("duo2d-0003.gif")) << "each holds the page it stopped on";
 }
 
 TEST_F(ViewerFiles, GifNotStoppedIsDiscarded)

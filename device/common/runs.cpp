@@ -32,6 +32,7 @@ struct live_runs {
     bool running = false; // inside core::run
     bool ending = false;  // the window closed or the screen failed: no run follows
     output::file *out = nullptr; // where the session goes at the end, if anywhere
+    bool screen_opened = false;  // there is a run to write: its window opened
     int64_t seek_until = -1;     // while going on to an impact: the last frame it may take
     int64_t impacts_before = 0;  // the impacts counted when it set out
     steady::time_point next_look{};
@@ -43,8 +44,11 @@ live_runs r;
 
 uint32_t clock_reading() { return static_cast<uint32_t>(std::time(nullptr)); }
 
+// A program whose screen never opened had no run: the file keeps what it held.
 bool write_session(output::file *out, const char *program)
 {
+    if (!r.screen_opened)
+        return true;
     std::string error;
     bool ok = out->open(&error);
     if (ok && !session_file::write(out->stream(), input::live().session(program)))
@@ -116,6 +120,8 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, out
         return 2;
     return status;
 }
+
+void screen_opened() { r.screen_opened = true; }
 
 void restart() { r.plan.restart(); }
 

@@ -75,12 +75,15 @@ struct backend {
 // asks, with its keys and motion through input::live(); replay, where given, plays first:
 // seen from its start, or where replay_frame > 0, unseen up to that frame and paused there.
 // The session goes to out (checked already; null for none) when the program ends, however
-// it ends. The program's status, or 2 when the session could not be written.
+// it ends, once its screen has opened: a program that never had one leaves the file as it
+// was. The program's status, or 2 when the session could not be written.
 int go(const char *program, int (*entry)(), const session_file::log *replay, output::file *out,
        const backend &b, int64_t replay_frame = 0);
 // The same without a session file: a backend that writes none links no file output.
 int go(const char *program, int (*entry)(), const session_file::log *replay, const backend &b,
        int64_t replay_frame = 0);
+// The backend opened the program's screen: from now on there is a run to keep.
+void screen_opened();
 
 void restart();
 // The run makes way for a replay of run, as go() begins one; it is copied.

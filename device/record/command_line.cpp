@@ -179,6 +179,9 @@ bool parse(int argc, char **argv, options *out, std::string *error)
     if (!error)
         error = &unused;
     std::vector<argument> args;
+    for (int i = 1; i < argc; ++i)
+        if (argv[i][0] == '@')
+            out->sessions_read.emplace_back(argv[i] + 1);
     return session_file::expand(argc, argv, &args, error) && parse_arguments(args, out, error);
 }
 
@@ -236,9 +239,13 @@ const char *help_text()
            "An option that takes a value may also be written --option=value, as in\n"
            "--polls=500 or --gif=run.gif.\n"
            "\n"
-           "An output file is written under a temporary name in its folder and takes its\n"
-           "own only when the run has ended well, so a failed or interrupted run leaves\n"
-           "what was there; the files of a run take their names together, or none does.\n"
+           "Standard output, devices and pipes are written directly, also by a path\n"
+           "(/dev/stdout, /dev/fd/N, a FIFO). An output file is written under a temporary\n"
+           "name in its folder and takes its own only when the run has ended well, so a\n"
+           "failed or interrupted run leaves what was there; the files of a run take their\n"
+           "names together, or none does. Two outputs that are one file, or both standard\n"
+           "output, an output that is the session file read and one in an append-only\n"
+           "folder are refused before the run.\n"
            "A SIGKILL, which nothing can catch, a crash or a power loss can leave hidden\n"
            "files named .NAME.XXXXXXXX beside an output NAME: its temporary, where the\n"
            "file system has no unnamed temporary files (FAT, for one), and on any file\n"

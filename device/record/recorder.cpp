@@ -88,7 +88,7 @@ int run_entry(entry_point entry, const options &opts, std::string *error, std::s
     if (!error)
         error = &unused;
     outputs out(opts);
-    if (!output::open_all(out.all(), error))
+    if (!output::open_all(out.all(), error, opts.sessions_read))
         return 2;
     std::FILE *trace_stream = opts.trace_stream ? opts.trace_stream : out.trace.stream();
     std::unique_ptr<images::gif_stream> gif;

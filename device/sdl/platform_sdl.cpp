@@ -249,6 +249,7 @@ bool open_screen(int width, int height)
     SDL_StartTextInput();
     SDL_ShowWindow(g.window);
     g.last_shown = now() - window_size_sdl::period();
+    runs::screen_opened();
     return true;
 }
 

@@ -57,6 +57,7 @@ int program_main(int argc, char **argv, const program_entry &program)
     // Every argument is checked before any is acted on; the first request stands.
     request what = request::run;
     std::vector<arguments::argument> from_files;
+    std::vector<std::string> sessions_read; // the files of @FILE, which --session may not write over
     bool replay = false;
     std::string session_name, save_dir;
     std::string error;
@@ -70,6 +71,7 @@ int program_main(int argc, char **argv, const program_entry &program)
             if (!session_file::expand(2, one, &read, &error))
                 return refuse(program, error);
             from_files.insert(from_files.begin() + static_cast<long>(before), read.begin(), read.end());
+            sessions_read.emplace_back(argv[i] + 1);
             replay = true;
             continue;
         }
@@ -113,7 +115,8 @@ int program_main(int argc, char **argv, const program_entry &program)
         return print(program, what);
 
     output::file session("--session", session_name);
-    if (!session_name.empty() && !session.check(&error))
+    output::file *const outputs[] = {&session};
+    if (!session_name.empty() && !output::check_all(outputs, sessions_read, &error))
         return refuse(program, error);
     viewer_sdl::start(program.name, program.keys);
     hint_overlay::start(program.hint);

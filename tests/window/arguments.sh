@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The command line of the windowed programs: -h, --help and --version answer without a
-# window, --session FILE and --session=FILE keep the run, anything else is a one-line error
-# with status 2, naming the nearest options to a misspelt one. Run with no display at all,
+# window, --session FILE and --session=FILE name where the run goes (which without a screen
+# is nowhere), but never the session played; anything else is a one-line error with status
+# 2, naming the nearest options to a misspelt one. Run with no display at all,
 # so that a program that went on to open its screen would end with the graphics error
 # and status 255 instead. Usage: arguments.sh BIN_DIR VERSION
 set -u
@@ -114,23 +115,24 @@ for name in keys dos names; do
     run duo2d "@$work/$name.session"
     [ "$status" = 255 ] || fail "duo2d @$name.session without a display: status $status, expected 255: $(cat "$work/err")"
 done
-# A good session gets as far as the screen, which cannot be opened here, and its run is
-# kept as a session all the same.
-run duo2d "@$work/good.session" --session "$work/kept.session"
-[ "$status" = 255 ] || fail "duo2d @good.session without a display: status $status, expected 255: $(cat "$work/err")"
-# The run ended at its first drawing call, before any poll: its session says so.
-[ "$(grep -v '^#' "$work/kept.session" 2>/dev/null | tr '\n' ' ')" = "duo2d --time 5 --polls 0 " ] ||
-    fail "--session after a screen that failed: '$(cat "$work/kept.session" 2>/dev/null)'"
-# --session=FILE is --session FILE.
-run duo2d "@$work/good.session" --session="$work/kept2.session"
-[ "$status" = 255 ] || fail "duo2d --session=FILE without a display: status $status, expected 255: $(cat "$work/err")"
-cmp -s "$work/kept.session" "$work/kept2.session" ||
-    fail "--session=FILE keeps another session than --session FILE: '$(cat "$work/kept2.session" 2>/dev/null)'"
-# A session that cannot be written when the program ends is a failure, said in one line.
-run duo2d "@$work/good.session" --session /dev/full
-[ "$status" = 2 ] || fail "--session /dev/full: status $status, expected 2"
-grep -qF "duo2d: cannot write '/dev/full': No space left on device" "$work/err" ||
-    fail "--session /dev/full does not say why: $(cat "$work/err")"
+# A good session gets as far as the screen, which cannot be opened here: there is no run
+# to keep, so --session leaves its file as it was, in either form, and makes none.
+printf 'duo2d\n--time 7\n--polls 3\n' >"$work/kept.session"
+cp "$work/kept.session" "$work/kept.copy"
+for form in "--session $work/kept.session" "--session=$work/kept.session" "--session $work/new.session"; do
+    # shellcheck disable=SC2086
+    run duo2d "@$work/good.session" $form
+    [ "$status" = 255 ] || fail "duo2d @good.session $form without a display: status $status, expected 255: $(cat "$work/err")"
+done
+cmp -s "$work/kept.session" "$work/kept.copy" || fail "--session after a screen that failed: '$(cat "$work/kept.session")'"
+[ -e "$work/new.session" ] && fail "--session after a screen that failed made a file: '$(cat "$work/new.session")'"
+# --session naming the session played, by any name, is refused before the window opens.
+ln "$work/good.session" "$work/hard.session"
+for name in good.session "../$(basename "$work")/good.session" hard.session; do
+    run duo2d "@$work/good.session" --session "$work/$name"
+    [ "$status" = 2 ] && [ "$(cat "$work/err")" = "duo2d: --session '$work/$name' is the session file read by '@$work/good.session'" ] ||
+        fail "duo2d @good.session --session $name: status $status, $(cat "$work/err")"
+done
 
 # A help or version that cannot be written is not a success.
 env -u DISPLAY "$bin/duo2d" --help >/dev/full 2>"$work/err"

@@ -218,8 +218,9 @@ wait_end() {
     prog_pid=
 }
 
-# wait_file FILE: until FILE is there. The viewer's files are put in place whole.
-wait_file() { eventually test -e "$1" || fatal "$1 was not written within $limit s; the title reads '$(title)'"; }
+# wait_file FILE: until FILE is there with its bytes. The viewer's files are put in place
+# whole; a GIF's name is held by an empty file while it records.
+wait_file() { eventually test -s "$1" || fatal "$1 was not written within $limit s; the title reads '$(title)'"; }
 
 # window_size: sets win_w and win_h from the window's geometry.
 window_size() {

@@ -8,7 +8,8 @@
 # steps back at once land where they add up to, and at frame 0 a step back does nothing.
 # A session the page saved plays in the window to the recorder's picture. Ctrl+R in duo2d
 # after its impact shows the start again, and the impact comes again.
-# --session FILE is written when the window is closed; Ctrl+F6 never writes over a file.
+# --session FILE is written when the window is closed, and one that cannot be written is
+# status 2; Ctrl+F6 never writes over a file.
 # Usage: sessions.sh BIN_DIR
 set -u
 bin=$(cd "${1:?usage: sessions.sh BIN_DIR}" && pwd)
@@ -191,4 +192,12 @@ xdotool windowclose "$wid" || fatal "cannot close the window"
 wait_end
 [ "$status" = 0 ] || fail "a closed window should end duo2d with status 0, it ended with $status"
 grep -q '^--polls [1-9]' "$work/closed.session" || fail "--session was not written when the window closed"
+# A --session that cannot be written when the window closes is a failure, said in one line.
+start duo2d "$bin/duo2d" --session=/dev/full
+past 0
+xdotool windowclose "$wid" || fatal "cannot close the window"
+wait_end
+[ "$status" = 2 ] || fail "--session=/dev/full: the closed window should end duo2d with status 2, it ended with $status"
+grep -qF "duo2d: cannot write '/dev/full': No space left on device" "$work/duo2d.err" ||
+    fail "--session=/dev/full does not say why: $(cat "$work/duo2d.err")"
 finish "sessions: round trips, replay, step back, restart and the files are right"

@@ -14,50 +14,18 @@
 
 #include "device/common/message.h"
 #include "device/common/saving/safe_output_seam.h"
+#include "device/common/saving/target_path.h"
 #include "device/common/saving/temporaries.h"
 
 namespace output {
 
-namespace {
+using target_path::folder_of;
 
-// Whether a step of a commit may make its system call: false with errno where a test
-// fails it instead (through the seam, which only the tests link).
-bool allowed(commit_step s, const std::string &target)
-{
-    int code = seam::fault ? seam::fault(s, target) : 0;
-    errno = code;
-    return code == 0;
-}
+namespace {
 
 // Whether a regular output may start as an unnamed temporary: always, but in a test that
 // forbids it.
 bool unnamed_allowed() { return !seam::named_temporaries_only || !seam::named_temporaries_only(); }
-
-std::string folder_of(const std::string &path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// Follows symbolic links, those that lead nowhere included, to the path a write would reach.
-bool follow_links(std::string *path)
-{
-    for (int hop = 0; hop < 40; ++hop) {
-        struct stat st {};
-        if (lstat(path->c_str(), &st) != 0)
-            return errno == ENOENT;
-        if (!S_ISLNK(st.st_mode))
-            return true;
-        char link[PATH_MAX];
-        ssize_t n = readlink(path->c_str(), link, sizeof link - 1);
-        if (n < 0)
-            return false;
-        std::string to(link, static_cast<size_t>(n));
-        *path = to[0] == '/' ? to : folder_of(*path) + "/" + to;
-    }
-    errno = ELOOP;
-    return false;
-}
 
 } // namespace
 
@@ -75,12 +43,16 @@ bool file::fail(std::string *error, int code)
 bool file::check(std::string *error)
 {
     struct stat st {};
-    if (name_ == "-") {
-        // Only a closed standard output is an error; where an open one cannot be looked
-        // at (emscripten's file system under node), it is written as it is.
-        if (fstat(STDOUT_FILENO, &st) != 0 && errno == EBADF)
+    const int fd = name_ == "-" ? STDOUT_FILENO : target_path::descriptor_named(name_);
+    if (fd >= 0) {
+        // Only a closed descriptor is an error; where an open standard output cannot be
+        // looked at (emscripten's file system under node), it is written as it is.
+        if (fstat(fd, &st) != 0 && (errno == EBADF || fd != STDOUT_FILENO))
             return fail(error, errno);
-        kind_ = kind::standard;
+        kind_ = fd == STDOUT_FILENO ? kind::standard : kind::descriptor;
+        if (kind_ == kind::descriptor && (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY)
+            return fail(error, EBADF);
+        descriptor_ = fd;
         exists_ = true;
     } else {
         std::string path = name_;
@@ -88,7 +60,7 @@ bool file::check(std::string *error)
             return fail(error, ENOENT);
         if (path.back() == '/')
             return fail(error, EISDIR);
-        if (!follow_links(&path))
+        if (!target_path::follow_links(&path))
             return fail(error, errno);
         exists_ = stat(path.c_str(), &st) == 0;
         if (exists_ && S_ISDIR(st.st_mode))
@@ -103,6 +75,15 @@ bool file::check(std::string *error)
             target_ = std::string(folder) + (folder[1] ? "/" : "") + path.substr(path.rfind('/') + 1); // npos + 1 is 0
             if (access(folder, W_OK | X_OK) != 0 || (exists_ && access(target_.c_str(), W_OK) != 0))
                 return fail(error, errno);
+            if (exists_ && how_ == placing::reserve)
+                return fail(error, EEXIST);
+            // A temporary there could never be removed, nor renamed to the target.
+            const bool folder_keeps = target_path::keeps_names(folder);
+            if (folder_keeps || (exists_ && target_path::keeps_names(target_))) {
+                fail(error, EPERM);
+                *error += folder_keeps ? ": its folder is append-only" : ": it is append-only";
+                return false;
+            }
             kind_ = kind::regular;
             mode_ = exists_ ? static_cast<int>(st.st_mode & 0777) : -1;
         }
@@ -121,6 +102,13 @@ bool file::same_as(const file &other) const
     return exists_ ? device_ == other.device_ && inode_ == other.inode_ : target_ == other.target_;
 }
 
+bool file::is_file(const std::string &path) const
+{
+    struct stat st {};
+    return exists_ && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) &&
+           static_cast<uint64_t>(st.st_dev) == device_ && static_cast<uint64_t>(st.st_ino) == inode_;
+}
+
 bool file::open(std::string *error)
 {
     if (kind_ == kind::unchecked && !check(error))
@@ -131,9 +119,13 @@ bool file::open(std::string *error)
         stream_ = stdout;
         return true;
     }
-    if (kind_ == kind::device) {
+    if (kind_ == kind::descriptor) {
+        fd_ = fcntl(descriptor_, F_DUPFD_CLOEXEC, 0); // its offset and flags shared, as a shell's redirection means
+    } else if (kind_ == kind::device) {
         fd_ = ::open(target_.c_str(), O_WRONLY | O_CLOEXEC);
     } else {
+        if (how_ == placing::reserve && !reserve(error))
+            return false;
         fd_ = unnamed_allowed() ? temporaries::open_unnamed(folder_of(target_)) : -1;
         if (fd_ < 0) { // a folder that cannot be written fails here again, and says why
             temporaries::signals_held held;
@@ -161,6 +153,28 @@ bool file::open(std::string *error)
     return true;
 }
 
+bool file::reserve(std::string *error)
+{
+    temporaries::signals_held held;
+    int made = ::open(target_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    struct stat st {};
+    if (made < 0 || fstat(made, &st) != 0) {
+        int code = errno;
+        if (made >= 0) {
+            close(made);
+            unlink(target_.c_str());
+        }
+        return fail(error, code);
+    }
+    close(made);
+    exists_ = true;
+    device_ = static_cast<uint64_t>(st.st_dev);
+    inode_ = static_cast<uint64_t>(st.st_ino);
+    temporaries::track(target_);
+    reserved_ = true;
+    return true;
+}
+
 bool file::flush(std::string *error)
 {
     if (!stream_)
@@ -180,109 +194,6 @@ bool file::flush(std::string *error)
     }
     flushed_ = true;
     return true;
-}
-
-bool file::commit(std::string *error)
-{
-    file *self[] = {this};
-    return commit_all(self, error);
-}
-
-bool file::stage(std::string *error)
-{
-    if (kind_ == kind::regular && temp_.empty()) {
-        // An unnamed file cannot be renamed over another: it takes a hidden name first.
-        temp_ = temporaries::on_free_name(target_, [this](const std::string &name) {
-            return allowed(commit_step::stage, target_) && temporaries::link_unnamed(fd_, name);
-        });
-        if (temp_.empty())
-            return fail(error, errno);
-    }
-    if (kind_ == kind::standard) {
-        stream_ = nullptr;
-        return true;
-    }
-    std::fclose(stream_);
-    stream_ = nullptr;
-    int closed = close(fd_);
-    int code = errno;
-    fd_ = -1;
-    return closed == 0 || fail(error, code);
-}
-
-bool file::keep_old(std::string *error)
-{
-    struct stat st {};
-    if (kind_ != kind::regular || how_ != placing::replace || lstat(target_.c_str(), &st) != 0)
-        return true; // nothing there to keep, or nothing that would be replaced
-    kept_ = temporaries::on_free_name(target_, [&](const std::string &name) {
-        if (allowed(commit_step::keep, target_) && link(target_.c_str(), name.c_str()) == 0)
-            return true;
-        if (errno != EPERM && errno != EOPNOTSUPP && errno != EMLINK)
-            return false;
-        // A filesystem without hard links (or a file with all it may have, or emscripten's
-        // files): the old target is renamed aside just before the new file takes its name,
-        // under a name that is free now.
-        aside_ = true;
-        if (lstat(name.c_str(), &st) == 0)
-            errno = EEXIST;
-        return errno == ENOENT;
-    });
-    if (kept_.empty()) {
-        aside_ = false;
-        return fail(error, errno);
-    }
-    return true;
-}
-
-bool file::put_in_place(std::string *error)
-{
-    if (kind_ != kind::regular)
-        return true;
-    if (aside_ && !kept_.empty()) {
-        if (allowed(commit_step::aside, target_) && rename(target_.c_str(), kept_.c_str()) == 0)
-            moved_ = true;
-        else if (errno == ENOENT)
-            kept_.clear(); // gone since: there is nothing to keep
-        else
-            return fail(error, errno);
-    }
-    bool replace = how_ == placing::replace;
-    if (!allowed(commit_step::place, target_) ||
-        (replace ? rename(temp_.c_str(), target_.c_str()) : link(temp_.c_str(), target_.c_str())) != 0)
-        return fail(error, errno);
-    placed_ = true;
-    if (replace) {
-        temporaries::untrack(temp_);
-        temp_.clear();
-    }
-    return true;
-}
-
-void file::put_back()
-{
-    const bool had_old = !kept_.empty() && (!aside_ || moved_);
-    if (placed_ && !had_old)
-        unlink(target_.c_str()); // the new file where there was none
-    if (had_old && (placed_ || moved_))
-        rename(kept_.c_str(), target_.c_str()); // should this fail, the old bytes stay under kept_
-    else if (had_old)
-        unlink(kept_.c_str()); // a second name of the old target, which never lost its own
-    kept_.clear();
-    placed_ = moved_ = aside_ = false;
-}
-
-void file::settle()
-{
-    if (!kept_.empty())
-        unlink(kept_.c_str());
-    if (placed_ && !temp_.empty()) { // linked in, where the file must not overwrite: a second name
-        unlink(temp_.c_str());
-        temporaries::untrack(temp_);
-        temp_.clear();
-    }
-    kept_.clear();
-    placed_ = moved_ = aside_ = false;
 }
 
 bool file::failed(std::string *error)
@@ -307,23 +218,45 @@ void file::discard()
         temporaries::untrack(temp_);
         temp_.clear();
     }
+    if (reserved_) { // the name is given back, unless another file has it now
+        temporaries::signals_held held;
+        if (target_path::holds(target_, device_, inode_))
+            unlink(target_.c_str());
+        temporaries::untrack(target_);
+        reserved_ = false;
+    }
 }
 
-bool open_all(std::span<file *const> files, std::string *error)
+bool check_all(std::span<file *const> files, std::span<const std::string> read, std::string *error)
 {
     for (size_t i = 0; i < files.size(); ++i) {
+        const file &f = *files[i];
         if (!files[i]->check(error))
             return false;
+        for (const std::string &name : read)
+            if (f.is_file(name)) {
+                *error = f.label() + " " + (f.name() == "-" ? "(standard output)" : message::quoted(f.name())) +
+                         " is the session file read by " +
+                         message::quoted("@" + name);
+                return false;
+            }
         for (size_t j = 0; j < i; ++j) {
-            if (!files[i]->same_as(*files[j]))
+            const file &g = *files[j];
+            if (!f.same_as(g))
                 continue;
-            *error = files[j]->name() == "-" && files[i]->name() == "-"
-                         ? files[j]->label() + " and " + files[i]->label() + " both write to standard output"
-                         : files[j]->label() + " " + message::quoted(files[j]->name()) + " and " + files[i]->label() +
-                               " " + message::quoted(files[i]->name()) + " are one file";
+            *error = f.standard() && g.standard() ? g.label() + " and " + f.label() + " both write to standard output"
+                                  : g.label() + " " + message::quoted(g.name()) + " and " + f.label() + " " +
+                                        message::quoted(f.name()) + " are one file";
             return false;
         }
     }
+    return true;
+}
+
+bool open_all(std::span<file *const> files, std::string *error, std::span<const std::string> read)
+{
+    if (!check_all(files, read, error))
+        return false;
     for (size_t i = 0; i < files.size(); ++i) {
         if (!files[i]->open(error)) {
             for (size_t j = 0; j < i; ++j)
@@ -331,36 +264,6 @@ bool open_all(std::span<file *const> files, std::string *error)
             return false;
         }
     }
-    return true;
-}
-
-bool commit_all(std::span<file *const> files, std::string *error)
-{
-    auto discard_all = [files] {
-        for (file *f : files)
-            f->discard();
-        return false;
-    };
-    for (file *f : files)
-        if (!f->flush(error))
-            return discard_all();
-    // Held once for the whole set: a signal that arrives now ends the process after the
-    // last rename, or after the last undo, never between two of them.
-    temporaries::signals_held held;
-    bool ok = true;
-    for (file *f : files)
-        ok = ok && f->stage(error);
-    for (file *f : files)
-        ok = ok && f->keep_old(error);
-    for (file *f : files)
-        ok = ok && f->put_in_place(error);
-    if (!ok) {
-        for (file *f : files)
-            f->put_back();
-        return discard_all();
-    }
-    for (file *f : files)
-        f->settle();
     return true;
 }
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Where a test reaches into the safe output: the steps of a commit that touch the
-// filesystem, and two hooks that only the tests' seam defines (tests/seams/). The hooks are
+// filesystem, and three hooks that only the tests' seam defines (tests/seams/). The hooks are
 // weak: in the programs, the recorder and the tools nothing defines them, so they are null,
-// every step makes its system call and regular outputs start as unnamed temporaries where
-// the system has them.
+// every step makes its system call, regular outputs start as unnamed temporaries where
+// the system has them and a folder's attributes are the system's.
 #pragma once
 
 #include <string>
@@ -25,6 +25,9 @@ namespace seam {
 [[gnu::weak]] int fault(commit_step s, const std::string &target);
 // true: every regular output is written under a named temporary, removed on a signal.
 [[gnu::weak]] bool named_temporaries_only();
+// Asked for a folder or a file whose attributes are looked at: 1 where it is to keep its
+// names (append-only), 0 where not, -1 to ask the system.
+[[gnu::weak]] int keeps_names(const std::string &path);
 
 } // namespace seam
 

@@ -73,10 +73,20 @@ outcome gif_recording::start(const std::string &folder, const std::string &progr
         return {true, name_};
     if (!images::available())
         return {false, "cannot record: this build has no image libraries"};
-    name_ = output::next_free_name(folder, program, "gif");
-    auto file = std::make_unique<output::file>("gif", name_, output::placing::new_file);
+    // The name is taken now, so that a recording going on beside this one, in another
+    // window, numbers its own past it.
+    std::unique_ptr<output::file> file;
     std::string error;
-    if (!file->open(&error))
+    for (int attempt = 0; attempt < attempts && !file; ++attempt) {
+        name_ = output::next_free_name(folder, program, "gif");
+        file = std::make_unique<output::file>("gif", name_, output::placing::reserve);
+        if (!file->open(&error)) {
+            file.reset();
+            if (!taken(name_))
+                break;
+        }
+    }
+    if (!file)
         return refused(error);
     gif_ = std::make_unique<images::gif_stream>(file->stream());
     file_ = std::move(file);

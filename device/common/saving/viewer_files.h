@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The viewer's files: a screenshot of what is on view as PROGRAM-NNNN.png, an animated GIF
 // as PROGRAM-NNNN.gif and the run's session as PROGRAM-NNNN.session, numbered one past the
-// highest in the folder, never written over another file and never left half-written. Each reports in a line short
-// enough for a window's title: the file's name, or why it could not be written.
+// highest in the folder, never written over another file and never left half-written; a
+// GIF's name is taken, by an empty file, when its recording starts. Each reports in a line
+// short enough for a window's title: the file's name, or why it could not be written.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// For tests only: the safe output on a filesystem without unnamed temporaries, and the
-// system calls of a commit failing where a test says. tests/seams/safe_output_seam.cpp
+// For tests only: the safe output on a filesystem without unnamed temporaries, the system
+// calls of a commit failing where a test says, and folders and files that keep their names. tests/seams/safe_output_seam.cpp
 // holds them and answers the safe output's hooks (device/common/saving/safe_output_seam.h);
 // only the tests link it.
 #pragma once
@@ -22,5 +22,10 @@ using step = commit_step;
 // system would have, 0 lets it go on. An empty function lets every step go on.
 using fault = std::function<int(step, const std::string &target)>;
 void inject(fault f);
+
+// Asked for each folder and file whose attributes the safe output looks at: 1 where it is
+// to be append-only, 0 where not, -1 for what the system says. An empty function is the system.
+using attributes = std::function<int(const std::string &path)>;
+void attributes_are(attributes a);
 
 } // namespace output::testing
