@@ -114,7 +114,7 @@ test('swarm2d: a restart is a new run from frame 0 with a new clock reading', as
   await waitForPaused(page, 0);
   // The hint under the picture: up at the start, down at the first click, up after a restart.
   assert.equal(await page.isVisible('#first'), true, 'no hint at the start');
-  assert.equal((await page.innerText('#first')).trim(), 'Alt+K keys · Pause · Alt+I next impact · F2 lab');
+  assert.equal((await page.innerText('#first')).trim(), 'Alt+K keys · Pause · Alt+I next impact · F2 lab · Enter scatters the balls anew, at rest');
   await stepTo(page, 20);
   assert.equal(await page.isVisible('#first'), false, 'the hint stayed up after a click');
   await page.clock.setFixedTime(new Date(4242 * 1000));
