@@ -50,8 +50,15 @@ test('swarm2d: a saved session is the recorder\'s run, and opened in a new page 
   await other.setInputFiles('#session-file', file);
   await waitForPaused(other, 150);
   assert.match((await status(other)).rest, /end of the session/);
+  assert.doesNotMatch((await status(other)).rest, /replay/, 'live from the session\'s end, the status still says replay');
   m = await compareWithRecorder(other, ['@' + file]);
   assert.equal(m.differing, 0, 'pixels that differ after the replay');
+  // A step back plays the run's input again: a replay, up to the frame it had reached.
+  await click(other, 'step_back');
+  await waitForPaused(other, 149);
+  assert.match((await status(other)).rest, /^ · replay · back to frame 149/);
+  await click(other, 'step');
+  await waitForPaused(other, 150);
   // Live from there: a session saved later holds both parts.
   await enterAt(other, 160);
   await stepTo(other, 170);
