@@ -71,8 +71,9 @@ mkdir "$work/quiet"
 status=$?
 [ "$status" -eq 0 ] || fail "no output: status $status"
 [ -s "$work/out" ] && fail "no output: wrote to standard output"
-[ "$(wc -l <"$work/err")" -eq 1 ] && grep -q "^ballsim-record: the run wrote nothing: no output was asked for" "$work/err" ||
+if [ "$(wc -l <"$work/err")" -ne 1 ] || ! grep -q "^ballsim-record: the run wrote nothing: no output was asked for" "$work/err"; then
     fail "no output: standard error should be one line saying so, was: $(cat "$work/err")"
+fi
 [ -z "$(ls -A "$work/quiet")" ] || fail "no output: wrote $(ls -A "$work/quiet")"
 
 # A screen that cannot open: the message on standard output and status 255.
