@@ -12,7 +12,8 @@
 # NAME_crop     : the part of that picture the icon shows, WxH+X+Y in page pixels
 # NAME_screen   : its screen, WxH pixels; a page shows every screen at 4:3
 # NAME_mouse    : ON when it reads the mouse: its page offers to let the mouse go
-# NAME_hint     : its own keys in the hint the window lays over the picture at the start
+# NAME_hint     : its own keys in the hint the window lays over the picture at the start,
+#                 and the page under it: each key where it acts and what it does
 # NAME_gif      : recorder options of docs/NAME.gif, the README's picture (scripts/gifs)
 # The launcher, ballsim, has a title, a comment and keywords of its own (ballsim_...);
 # its tiles show each program's name and title over the picture of NAME_frame.
@@ -53,6 +54,7 @@ set(swarm2d_frame --time 11 --polls 1500)
 set(swarm2d_crop 220x220+306+39)
 set(swarm2d_screen 640x480)
 set(swarm2d_mouse OFF)
+set(swarm2d_hint "Enter scatters the balls anew, at rest")
 set(swarm2d_gif --time 11 --polls 3000 --every 10)
 
 set(duo3d_sources spatial/duo3d.cpp)
@@ -63,6 +65,7 @@ set(duo3d_frame --polls 410)
 set(duo3d_crop 150x150+93+145)
 set(duo3d_screen 640x480)
 set(duo3d_mouse OFF)
+set(duo3d_hint "Enter scatters the balls anew")
 set(duo3d_gif --time 5 --polls 1200 --every 8)
 
 set(swarm3d_sources spatial/swarm3d.cpp)
@@ -73,6 +76,7 @@ set(swarm3d_frame --time 11 --polls 1500)
 set(swarm3d_crop 180x180+137+153)
 set(swarm3d_screen 640x480)
 set(swarm3d_mouse OFF)
+set(swarm3d_hint "Enter scatters the balls anew, at rest")
 set(swarm3d_gif --time 11 --polls 3000 --every 10)
 
 set(crowd3d_sources spatial/crowd3d.cpp)
@@ -83,6 +87,7 @@ set(crowd3d_frame --time 11 --polls 1500)
 set(crowd3d_crop 110x110+133+145)
 set(crowd3d_screen 640x480)
 set(crowd3d_mouse OFF)
+set(crowd3d_hint "Enter scatters the balls anew, at rest in one plane")
 set(crowd3d_gif --time 11 --polls 3000 --every 10)
 
 set(table3d_sources table/table3d.cpp table/trote.cpp table/prumet.cpp table/mouse.cpp table/physics.cpp)
@@ -93,7 +98,7 @@ set(table3d_frame --time 2666 --mouse 2:0:-130 --polls 40)
 set(table3d_crop 400x280+134+56)
 set(table3d_screen 640x350)
 set(table3d_mouse ON)
-set(table3d_hint "mouse turns the camera · space shoots · Ctrl+F10 frees the mouse")
+set(table3d_hint "mouse turns the camera · space shoots · Enter scatters anew · Ctrl+F10 frees the mouse")
 # Tilt the camera down, turn it a little, charge a shot over 25 steps, then follow the cue ball.
 set(table3d_gif --time 2666 --mouse 2:0:-100 --mouse 20:60:0
     --key 60:space --key 61:space --key 62:space --key 63:space --key 64:space --key 65:space

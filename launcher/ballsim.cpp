@@ -11,6 +11,7 @@
 #include <string>
 
 #include "child.h"
+#include "device/sdl/sdl_backend.h"
 #include "offered_programs.h"
 #include "picture.h"
 
@@ -178,8 +179,14 @@ int main(int argc, char **argv)
     SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
     // Before SDL's video starts, so that the handler SDL sets back as it closes is this one.
     previous_error = XSetErrorHandler(on_error);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0 || TTF_Init() != 0) {
-        std::fprintf(stderr, "ballsim: cannot open a window: %s\n", SDL_GetError());
+    // Without a display a person can see, SDL would fall back on one that shows nothing
+    // and the launcher would wait there for ever: the programs' start of the video, which
+    // refuses those, says why in one line instead.
+    if (!sdl_backend::start_video())
+        return 1;
+    if (TTF_Init() != 0) {
+        std::fprintf(stderr, "ballsim: cannot open a window: %s\n", TTF_GetError());
+        SDL_Quit();
         return 1;
     }
     // The canvas as it is when the display has room for it, else scaled to fit.

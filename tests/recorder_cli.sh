@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# ballsim-record as a command: bad options, the trace on standard output, a screen
-# that cannot open, and output files. Usage: recorder_cli.sh PATH-TO-BALLSIM-RECORD
+# ballsim-record as a command: bad options, the trace on standard output, a run with no
+# output, a screen that cannot open, and output files.
+# Usage: recorder_cli.sh PATH-TO-BALLSIM-RECORD
 . "$(dirname "$0")/recorder_lib.sh"
 
 # Bad command lines: status 2, exactly one line on standard error, nothing on standard output.
@@ -62,6 +63,18 @@ run duo2d --polls 3 --trace -
 [ "$status" -eq 0 ] || fail "--polls 3: status $status"
 [ "$(grep -c '^kbhit ' "$work/out")" -eq 3 ] || fail "--polls 3: expected three kbhit lines"
 case "$(tail -n 1 "$work/out")" in kbhit*) fail "--polls 3: the trace ends with a kbhit line" ;; esac
+
+# A run with no output: status 0, nothing written, in its folder or on standard output,
+# and one line on standard error that says so.
+mkdir "$work/quiet"
+(cd "$work/quiet" && "${recorder[@]}" duo2d --polls 10 >"$work/out" 2>"$work/err")
+status=$?
+[ "$status" -eq 0 ] || fail "no output: status $status"
+[ -s "$work/out" ] && fail "no output: wrote to standard output"
+if [ "$(wc -l <"$work/err")" -ne 1 ] || ! grep -q "^ballsim-record: the run wrote nothing: no output was asked for" "$work/err"; then
+    fail "no output: standard error should be one line saying so, was: $(cat "$work/err")"
+fi
+[ -z "$(ls -A "$work/quiet")" ] || fail "no output: wrote $(ls -A "$work/quiet")"
 
 # A screen that cannot open: the message on standard output and status 255.
 run duo2d --no-graphics

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # ballsim-record --help and --version, options whose value is missing, key names in any
-# case, the short and --option=value forms against the long ones, misspelt options, and
-# what a GIF without --polls says. Usage: recorder_usage.sh PATH-TO-BALLSIM-RECORD
+# case, the short and --option=value forms against the long ones, misspelt options and
+# programs, and what a GIF without --polls says. Usage: recorder_usage.sh PATH-TO-BALLSIM-RECORD
 . "$(dirname "$0")/recorder_lib.sh"
 
 version=$(sed -n 's/^project(ballsim VERSION \([0-9.]*\).*/\1/p' "$(dirname "$0")/../CMakeLists.txt")
@@ -94,10 +94,14 @@ for entry in "${form_cases[@]}"; do
     [ -s "$work/long/stdout" ] || [ -e "$work/long/file" ] || fail "'$long' wrote nothing to compare"
 done
 
-# A misspelt option names the options nearest to it, or none; a value where none is taken
-# is refused.
+# A misspelt option or program names the ones nearest to it, or none (a program that is
+# near none is answered with the list); a value where none is taken is refused.
 # ARGS | what the one line on standard error says
 misspelt_cases=(
+    "swarm2x --polls 1|unknown program 'swarm2x'; did you mean swarm2d?"
+    "DUO2D|unknown program 'DUO2D'; did you mean duo2d?"
+    "duo4d|unknown program 'duo4d'; did you mean duo2d or duo3d?"
+    "pong|unknown program 'pong': one of duo2d swarm2d duo3d swarm3d crowd3d table3d"
     "duo2d --pols 10|unknown option '--pols'; did you mean --polls?"
     "duo2d --pols=10|unknown option '--pols'; did you mean --polls?"
     "duo2d --gif=|--gif needs a file name"

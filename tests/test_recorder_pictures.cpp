@@ -260,11 +260,12 @@ TEST(RecorderPictures, GifWithoutPollsSaysWhatItHolds)
     const std::string path = temp_file("note.gif");
     const struct {
         bool gif, polls_given;
-        const char *note; // after the file's name
+        std::string note;
     } cases[] = {
-        {true, false, ": 10 images that play for 0.50 s"},
+        {true, false, "'" + path + "': 10 images that play for 0.50 s"},
         {true, true, ""},
-        {false, false, ""},
+        // no output at all: the one thing to say is that nothing was written
+        {false, false, "the run wrote nothing: no output was asked for (ballsim-record --help lists them)"},
     };
     for (const auto &c : cases) {
         options o;
@@ -275,7 +276,7 @@ TEST(RecorderPictures, GifWithoutPollsSaysWhatItHolds)
         o.polls_given = c.polls_given;
         std::string error, note;
         ASSERT_EQ(record::run(o, &error, &note), 0) << error;
-        EXPECT_EQ(note, c.note[0] ? "'" + path + "'" + c.note : "");
+        EXPECT_EQ(note, c.note);
     }
     // A run to the default limit says so; 100000 polls of duo2d at 1/60 s are 27 min 46.67 s.
     options o;

@@ -75,7 +75,7 @@ std::string quoted(std::string_view text)
     return out;
 }
 
-std::string did_you_mean(std::string_view typed, std::initializer_list<std::string_view> known)
+std::string did_you_mean(std::string_view typed, std::span<const std::string_view> known)
 {
     const std::string_view letters = without_dashes(typed);
     if (letters.empty())
@@ -102,6 +102,11 @@ std::string did_you_mean(std::string_view typed, std::initializer_list<std::stri
     for (size_t i = 0; i < nearest.size(); ++i)
         out += std::string(i == 0 ? "" : i + 1 == nearest.size() ? " or " : ", ") + std::string(nearest[i]);
     return out + "?";
+}
+
+std::string did_you_mean(std::string_view typed, std::initializer_list<std::string_view> known)
+{
+    return did_you_mean(typed, std::span<const std::string_view>(known.begin(), known.size()));
 }
 
 } // namespace message

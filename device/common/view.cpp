@@ -57,6 +57,8 @@ void title_text(char *out, int size, const char *program, const view_state &stat
     append(out, size, &used, part);
     if (state.paused)
         append(out, size, &used, " \u2014 paused");
+    if (state.replay)
+        append(out, size, &used, " \u2014 replay");
     if (state.speed != 0) {
         append(out, size, &used, " \u2014 ");
         append(out, size, &used, pacing::speed_label(state.speed).c_str());

@@ -15,11 +15,12 @@ struct view_state {
     int zoom = 1;
     bool recording = false;
     bool muted = false;
+    bool replay = false; // the run plays a script, not the keyboard: the keys typed are dropped
     bool operator==(const view_state &) const = default;
 };
 
-// "duo2d — frame 120 — F1: keys", then " — paused", " — x4", " — zoom 2x", " — recording", " — muted"
-// and the note, as far as each applies; cut to fit size bytes, always terminated.
+// "duo2d — frame 120 — F1: keys", then " — paused", " — replay", " — x4", " — zoom 2x", " — recording",
+// " — muted" and the note, as far as each applies; cut to fit size bytes, always terminated.
 void title_text(char *out, int size, const char *program, const view_state &state, const char *note);
 
 // When the title is to be set again: at once when anything but the running frame count

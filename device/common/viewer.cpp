@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "device/common/input_latch.h"
 #include "device/common/pacing.h"
 #include "device/common/view.h"
 
@@ -174,7 +175,11 @@ void key_pressed()
 const char *title()
 {
     bool recording = v.hooks.recording_on && v.hooks.recording_on();
-    view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, recording, v.muted};
+    // A replay while the latch plays a script: a session's input up to its last poll, or
+    // after a step back the run's own up to the frame it had reached; from the poll where
+    // the script is used up, the keys typed take over and the run is live.
+    view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, recording, v.muted,
+                           input::live().playing()};
     return v.title.update(v.program, state, seconds());
 }
 

@@ -164,7 +164,12 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
     }
     out->program = program->text;
     if (!find_program(out->program)) {
-        *error = arguments::where(*program) + "unknown program " + quoted(out->program) + ": " + program_list();
+        std::vector<std::string_view> names;
+        for (const record::program &p : programs())
+            names.push_back(p.name);
+        const std::string near = message::did_you_mean(out->program, names);
+        *error = arguments::where(*program) + "unknown program " + quoted(out->program) +
+                 (near.empty() ? ": " + program_list() : near);
         return false;
     }
     return true;
@@ -276,7 +281,8 @@ const char *help_text()
            "Exit status:\n"
            "  0 when the program ended or the frame limit of --polls was reached, 255 when\n"
            "  the screen could not be opened, 2 for a bad option or an output that was not\n"
-           "  written.\n";
+           "  written. A run with no output option writes nothing and says so on standard\n"
+           "  error.\n";
     return text.c_str();
 }
 

@@ -117,6 +117,8 @@ int run_entry(entry_point entry, const options &opts, std::string *error, std::s
         return 2;
     if (note && gif && !opts.polls_given)
         *note = gif_note(opts, *gif);
+    if (note && out.count == 0 && !opts.trace_stream)
+        *note = "the run wrote nothing: no output was asked for (ballsim-record --help lists them)";
     return status;
 }
 

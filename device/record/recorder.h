@@ -59,7 +59,8 @@ entry_point find_program(const std::string &name);
 // starts; a write error, or a file that cannot take its name, gives 2 at the end and
 // leaves every output file as it was: the files of a run take their names together.
 // *error says why. A GIF written without --polls leaves in *note, where given, a line
-// for standard error: how many images it holds and how long they play.
+// for standard error: how many images it holds and how long they play; a run with no
+// output at all, one saying that it wrote nothing.
 int run(const options &opts, std::string *error = nullptr, std::string *note = nullptr);
 
 // run() for any entry point; opts.program is not looked at. Tests run small

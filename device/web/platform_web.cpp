@@ -39,8 +39,11 @@ EM_ASYNC_JS(void, site_refresh, (), { await new Promise(requestAnimationFrame); 
 EM_ASYNC_JS(void, site_event, (int ms), { await ballsimPage.nextEvent(ms); });
 EM_ASYNC_JS(void, site_turn, (), { await new Promise((go) => setTimeout(go, 0)); });
 EM_JS(int, site_action, (), { return ballsimPage.nextAction(); });
-EM_JS(void, site_status, (double frame, int paused, const char *speed, int zoom, int muted, const char *note),
-      { ballsimPage.status(frame, paused != 0, UTF8ToString(speed), zoom, muted != 0, UTF8ToString(note)); });
+EM_JS(void, site_status,
+      (double frame, int paused, int replay, const char *speed, int zoom, int muted, const char *note), {
+          ballsimPage.status(frame, paused != 0, replay != 0, UTF8ToString(speed), zoom, muted != 0,
+                             UTF8ToString(note));
+      });
 EM_JS(void, site_ended, (int status), { ballsimPage.ended(status); });
 
 namespace {
@@ -98,8 +101,9 @@ void show(int64_t frame)
     bool due = viewer::title() != nullptr;
     if (due || (viewer::paused() && frame != g.status_frame)) {
         g.status_frame = frame;
-        site_status(static_cast<double>(frame), viewer::paused() ? 1 : 0, pacing::speed_label(viewer::speed()).c_str(),
-                    viewer::zoom(), viewer::muted() ? 1 : 0, viewer::title_note());
+        site_status(static_cast<double>(frame), viewer::paused() ? 1 : 0, input::live().playing() ? 1 : 0,
+                    pacing::speed_label(viewer::speed()).c_str(), viewer::zoom(), viewer::muted() ? 1 : 0,
+                    viewer::title_note());
         web_backend::lab_show();
     } else if (viewer::lab_shown() != g.lab_shown) {
         web_backend::lab_show();

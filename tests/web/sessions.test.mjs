@@ -50,8 +50,15 @@ test('swarm2d: a saved session is the recorder\'s run, and opened in a new page 
   await other.setInputFiles('#session-file', file);
   await waitForPaused(other, 150);
   assert.match((await status(other)).rest, /end of the session/);
+  assert.doesNotMatch((await status(other)).rest, /replay/, 'live from the session\'s end, the status still says replay');
   m = await compareWithRecorder(other, ['@' + file]);
   assert.equal(m.differing, 0, 'pixels that differ after the replay');
+  // A step back plays the run's input again: a replay, up to the frame it had reached.
+  await click(other, 'step_back');
+  await waitForPaused(other, 149);
+  assert.match((await status(other)).rest, /^ · replay · back to frame 149/);
+  await click(other, 'step');
+  await waitForPaused(other, 150);
   // Live from there: a session saved later holds both parts.
   await enterAt(other, 160);
   await stepTo(other, 170);
@@ -114,7 +121,7 @@ test('swarm2d: a restart is a new run from frame 0 with a new clock reading', as
   await waitForPaused(page, 0);
   // The hint under the picture: up at the start, down at the first click, up after a restart.
   assert.equal(await page.isVisible('#first'), true, 'no hint at the start');
-  assert.equal((await page.innerText('#first')).trim(), 'Alt+K keys · Pause · Alt+I next impact · F2 lab');
+  assert.equal((await page.innerText('#first')).trim(), 'Alt+K keys · Pause · Alt+I next impact · F2 lab · Enter scatters the balls anew, at rest');
   await stepTo(page, 20);
   assert.equal(await page.isVisible('#first'), false, 'the hint stayed up after a click');
   await page.clock.setFixedTime(new Date(4242 * 1000));

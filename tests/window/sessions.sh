@@ -87,7 +87,8 @@ for entry in "${runs[@]}"; do
 done
 
 # --- Replay: swarm2d's session, with 600 frames more of no input, plays to its end and
-# pauses there; keys typed while it plays (held by Pause on the way) are ignored.
+# pauses there; keys typed while it plays (held by Pause on the way) are ignored. The
+# title says replay while the session's input plays, and no longer at its end.
 program=swarm2d
 end=$(($(sed -n 's/^--polls //p' swarm2d-0001.session) + 600))
 sed "s/^--polls .*/--polls $end/" swarm2d-0001.session >"$work/played.session"
@@ -95,10 +96,12 @@ played=$work/played.session
 start swarm2d "$bin/swarm2d" "@$played"
 pause
 [ "$n" -lt "$end" ] || fatal "the replay of $end frames had ended before Pause held it"
+[[ "$(title)" == *" — paused — replay"* ]] || fail "the title of the replay held at frame $n does not say replay: '$(title)'"
 xdotool key Return x Return
 resume
 paused_at "$end"
 [[ "$held_title" == *"end of the session"* ]] || fail "the title does not say the session has ended: '$held_title'"
+[[ "$held_title" != *" — replay"* ]] || fail "at the session's end, live from there, the title still says replay: '$held_title'"
 snap replay-end "$played"
 # Going on, it is live: a key now is the program's (typed at the end, it joins at the step
 # after and is read at the next), and a session saved later holds the replayed part as it
@@ -115,8 +118,10 @@ diff <(grep -- '^--\(key\|mouse\|time\) ' "$played") <(grep -- '^--\(key\|mouse\
 snap live "$both"
 
 # --- Step back: one frame back and one on is the same picture; three at once land three back.
+# Back from a live frame the run plays its own input again, a replay up to where it was.
 xdotool key ctrl+Left
 paused_at $((n - 1))
+[[ "$held_title" == *" — replay"* ]] || fail "a step back, which plays the run's input again, does not say replay: '$held_title'"
 snap back-one "$both"
 xdotool key ctrl+Right
 paused_at $((n + 1))
@@ -128,6 +133,7 @@ snap back-three "$both"
 # Resumed, the run plays its own input again up to where it was, and only then takes keys.
 resume
 past $((n + 4))
+wait_untitled " — replay"
 xdotool key Escape
 wait_end
 [ "$status" = 0 ] || fail "Esc after the replayed part should end swarm2d with status 0, it ended with $status"

@@ -341,11 +341,12 @@ var ballsimPage = (function () {
       return queued.length ? queued.shift() : 0;
     },
     // The status line, as often as the viewer sets the window's title: at most four
-    // times a second while the frame count alone moves.
-    status(shown, held, speed, zoomed, muted, note) {
+    // times a second while the frame count alone moves. A replay is a run that plays a
+    // session's input (or its own again), the keys typed dropped meanwhile.
+    status(shown, held, replay, speed, zoomed, muted, note) {
       ballsimPictures.held(held);
       ballsimView.zoomed(zoomed);
-      let text = 'frame ' + shown + ' · ' + speed + (held ? ' · paused' : '');
+      let text = 'frame ' + shown + ' · ' + speed + (held ? ' · paused' : '') + (replay ? ' · replay' : '');
       if (zoomed > 1) text += ' · zoom ' + zoomed + 'x';
       if (muted) text += ' · muted';
       if (ballsimPictures.recording()) text += ' · recording';
