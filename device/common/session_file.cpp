@@ -21,71 +21,71 @@ using arguments::where;
 
 namespace {
 
-// The whole file; false with errno set where it cannot be read.
-bool read_all(const std::string &path, std::string *text)
+enum class read_result { read, unreadable, too_large };
+
+// The whole file, up to max_bytes: a regular file past it is refused by its size, unread;
+// anything else is read up to max_bytes + 1 bytes, so that a device or a pipe without end
+// is refused too. Unreadable with errno set.
+read_result read_bounded(const std::string &path, std::string *text)
 {
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return false;
+        return read_result::unreadable;
     struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+    const bool known = fstat(fd, &st) == 0;
+    if (known && S_ISDIR(st.st_mode)) {
         close(fd);
         errno = EISDIR;
-        return false;
+        return read_result::unreadable;
     }
-    char chunk[4096];
+    const bool regular = known && S_ISREG(st.st_mode);
+    if (regular && static_cast<uintmax_t>(st.st_size) > max_bytes) {
+        close(fd);
+        return read_result::too_large;
+    }
+    // A regular file comes in one read of its size and a byte more, which finds its end;
+    // anything else in blocks that double.
+    size_t size = 0;
+    text->resize(regular ? static_cast<size_t>(st.st_size) + 1 : size_t{1} << 16);
     for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
+        if (size == text->size()) {
+            if (size > max_bytes)
+                break;
+            text->resize(std::min(size * 2, max_bytes + 1));
+        }
+        ssize_t n = read(fd, text->data() + size, text->size() - size);
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
+        if (n < 0) {
             int code = errno;
             close(fd);
             errno = code;
-            return n == 0;
+            return read_result::unreadable;
         }
-        text->append(chunk, static_cast<size_t>(n));
+        if (n == 0)
+            break;
+        size += static_cast<size_t>(n);
     }
+    close(fd);
+    if (size > max_bytes)
+        return read_result::too_large;
+    text->resize(size);
+    text->shrink_to_fit();
+    return read_result::read;
 }
 
-// One word, or the two of an "--option=value".
-void push_word(argument word, std::vector<argument> *out)
-{
-    std::string option, value;
-    if (!arguments::split_option(word.text, &option, &value)) {
-        out->push_back(std::move(word));
-        return;
-    }
-    argument attached = word;
-    attached.text = std::move(value);
-    attached.first = false;
-    attached.attached = true;
-    word.text = std::move(option);
-    out->push_back(std::move(word));
-    out->push_back(std::move(attached));
-}
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
-bool read_file(const std::string &path, std::vector<argument> *out, std::string *error)
+// Calls on_word(word, line) for each word of a session file's text, lines counted from 1,
+// until one is false.
+template <class F> bool each_word(std::string_view text, F on_word)
 {
-    std::string text;
-    if (!read_all(path, &text)) {
-        *error = "cannot read session file " + message::quoted(path) + ": " + std::strerror(errno);
-        return false;
-    }
-    return split(text, path, out, error);
-}
-
-} // namespace
-
-bool split(const std::string &text, const std::string &path, std::vector<argument> *out, std::string *error)
-{
+    if (text.substr(0, byte_order_mark.size()) == byte_order_mark) // as some editors begin UTF-8
+        text.remove_prefix(byte_order_mark.size());
     int line = 0;
-    const size_t before = out->size();
     for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view content(text.data() + at, end - at);
+        size_t end = std::min(text.find('\n', at), text.size());
+        std::string_view content = text.substr(at, end - at);
         at = end + 1;
         ++line;
         if (!content.empty() && content.back() == '\r') // a line ended as DOS ends them
@@ -95,30 +95,97 @@ bool split(const std::string &text, const std::string &path, std::vector<argumen
             continue;
         for (size_t start = first; start < content.size();) {
             size_t space = std::min(content.find(' ', start), content.size());
-            argument word{std::string(content.substr(start, space - start)), path, line};
+            std::string_view word = content.substr(start, space - start);
             start = space + 1;
-            if (word.text.empty())
-                continue;
-            if (word.text[0] == '@') {
-                *error = where(word) + message::quoted(word.text) + ": a session file cannot read another";
+            if (!word.empty() && !on_word(word, line))
                 return false;
-            }
-            word.first = out->size() == before;
-            push_word(std::move(word), out);
         }
     }
-    if (out->size() == before) {
-        *error = "session file " + message::quoted(path) + " holds no arguments, only empty lines and comments";
+    return true;
+}
+
+// The arguments a word stands for: two for an "--option=value".
+size_t arguments_in(std::string_view word)
+{
+    std::string_view option, value;
+    return arguments::split_option(word, &option, &value) ? 2 : 1;
+}
+
+// The arguments of a session file's text, counted before they are listed, so that the
+// list of a file of millions takes its room once.
+size_t arguments_in_text(std::string_view text)
+{
+    size_t count = 0;
+    each_word(text, [&count](std::string_view word, int) {
+        count += arguments_in(word);
+        return true;
+    });
+    return count;
+}
+
+// One word, or the two of an "--option=value".
+void push_word(argument word, std::vector<argument> *out)
+{
+    std::string_view option, value;
+    if (!arguments::split_option(word.text, &option, &value)) {
+        out->push_back(word);
+        return;
+    }
+    argument attached = word;
+    attached.text = value;
+    attached.first = false;
+    attached.attached = true;
+    word.text = option;
+    out->push_back(word);
+    out->push_back(attached);
+}
+
+// The arguments of text, appended to out, which holds text and name already.
+bool split_held(std::string_view text, const std::string &name, arguments::list *out, std::string *error)
+{
+    std::vector<argument> &items = out->items;
+    const size_t before = items.size();
+    const bool good = each_word(text, [&](std::string_view word_text, int line) {
+        argument word{word_text, &name, line};
+        if (word_text[0] == '@') {
+            *error = where(word) + message::quoted(word_text) + ": a session file cannot read another";
+            return false;
+        }
+        word.first = items.size() == before;
+        push_word(word, &items);
+        return true;
+    });
+    if (good && items.size() == before) {
+        *error = "session file " + message::quoted(name) + " holds no arguments, only empty lines and comments";
         return false;
     }
-    return true;
+    return good;
+}
+
+} // namespace
+
+std::string too_large(std::string_view name)
+{
+    return "session file " + message::quoted(name) + " is over " + std::to_string(max_bytes >> 20) +
+           " MiB, the most a session file may hold";
+}
+
+bool split(std::string text, std::string_view name, arguments::list *out, std::string *error)
+{
+    if (text.size() > max_bytes) {
+        *error = too_large(name);
+        return false;
+    }
+    const std::string &held = out->hold(std::move(text));
+    out->items.reserve(out->items.size() + arguments_in_text(held));
+    return split_held(held, out->hold(std::string(name)), out, error);
 }
 
 namespace {
 
 // A whole decimal number in [low, high], read by its value: any number of leading zeros,
 // a sign only where negatives are allowed.
-bool whole_number(const std::string &text, long long low, long long high, long long *out)
+bool whole_number(std::string_view text, long long low, long long high, long long *out)
 {
     const bool negative = low < 0 && !text.empty() && text[0] == '-';
     const size_t start = negative ? 1 : 0;
@@ -143,7 +210,7 @@ bool whole_number(const std::string &text, long long low, long long high, long l
     return true;
 }
 
-bool same_letters(const std::string &text, const char *name)
+bool same_letters(std::string_view text, const char *name)
 {
     size_t i = 0;
     for (; i < text.size() && name[i]; ++i)
@@ -152,7 +219,7 @@ bool same_letters(const std::string &text, const char *name)
     return i == text.size() && !name[i];
 }
 
-bool key_code(const std::string &text, uint8_t *out)
+bool key_code(std::string_view text, uint8_t *out)
 {
     static const struct {
         const char *name;
@@ -176,7 +243,7 @@ bool key_code(const std::string &text, uint8_t *out)
 }
 
 // Splits "a:b:c" at its colons.
-std::vector<std::string> fields(const std::string &text)
+std::vector<std::string> fields(std::string_view text)
 {
     std::vector<std::string> parts(1);
     for (char c : text) {
@@ -195,7 +262,7 @@ template <class event> void in_arrival_order(std::vector<event> *events)
 
 } // namespace
 
-bool parse_key(const std::string &value, key_event *out, std::string *error)
+bool parse_key(std::string_view value, key_event *out, std::string *error)
 {
     std::vector<std::string> f = fields(value);
     long long poll = 0;
@@ -214,7 +281,7 @@ bool parse_key(const std::string &value, key_event *out, std::string *error)
     return true;
 }
 
-bool parse_mouse(const std::string &value, mouse_event *out, std::string *error)
+bool parse_mouse(std::string_view value, mouse_event *out, std::string *error)
 {
     std::vector<std::string> f = fields(value);
     long long poll = 0, dx = 0, dy = 0;
@@ -228,12 +295,12 @@ bool parse_mouse(const std::string &value, mouse_event *out, std::string *error)
     return true;
 }
 
-bool parse_number(const std::string &option, const std::string &value, long long low, long long high,
-                  long long *out, std::string *error)
+bool parse_number(std::string_view option, std::string_view value, long long low, long long high, long long *out,
+                  std::string *error)
 {
     if (whole_number(value, low, high, out))
         return true;
-    *error = "bad " + option + " " + message::quoted(value) + ": expected a whole number from " +
+    *error = "bad " + std::string(option) + " " + message::quoted(value) + ": expected a whole number from " +
              std::to_string(low) + " to " + std::to_string(high);
     return false;
 }
@@ -244,6 +311,13 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
     out->program = program;
     out->polls = default_polls;
     const argument *named = nullptr;
+    size_t keys = 0, motion = 0;
+    for (const argument &a : args) {
+        keys += a.text == "--key";
+        motion += a.text == "--mouse";
+    }
+    out->keys.reserve(keys);
+    out->motion.reserve(motion);
     for (size_t i = 0; i < args.size(); ++i) {
         const argument &a = args[i];
         if (a.text.size() < 2 || a.text[0] != '-') {
@@ -276,10 +350,11 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
             return false;
         }
         if (!arguments::has_value(args, i)) {
-            *error = where(a) + a.text + (key ? " needs P:CODE" : mouse ? " needs P:DX:DY" : " needs a number");
+            *error = where(a) + std::string(a.text) +
+                     (key ? " needs P:CODE" : mouse ? " needs P:DX:DY" : " needs a number");
             return false;
         }
-        const std::string &value = args[++i].text;
+        const std::string_view value = args[++i].text;
         bool good = true;
         if (key) {
             key_event k{};
@@ -307,15 +382,44 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
     return true;
 }
 
-bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::string *error)
+bool expand(int argc, const char *const *argv, arguments::list *out, std::string *error)
 {
-    out->clear();
+    // The files first, each read whole and its arguments counted, so that the list takes
+    // its room once; then the arguments in the order written.
+    struct file_read {
+        const std::string *text, *name;
+    };
+    std::vector<file_read> files;
+    size_t count = 0;
     for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg.empty() || arg[0] != '@')
-            push_word({arg}, out);
-        else if (!read_file(arg.substr(1), out, error))
+        if (argv[i][0] != '@') {
+            count += arguments_in(argv[i]);
+            continue;
+        }
+        const std::string &name = out->hold(argv[i] + 1);
+        std::string text;
+        switch (read_bounded(name, &text)) {
+        case read_result::unreadable:
+            *error = "cannot read session file " + message::quoted(name) + ": " + std::strerror(errno);
             return false;
+        case read_result::too_large:
+            *error = too_large(name);
+            return false;
+        case read_result::read:
+            break;
+        }
+        files.push_back({&out->hold(std::move(text)), &name});
+        count += arguments_in_text(*files.back().text);
+    }
+    out->items.reserve(out->items.size() + count);
+    auto file = files.begin();
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] != '@')
+            push_word({out->hold(argv[i])}, &out->items);
+        else if (!split_held(*file->text, *file->name, out, error))
+            return false;
+        else
+            ++file;
     }
     return true;
 }

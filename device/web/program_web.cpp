@@ -46,10 +46,10 @@ bool read_opened(session_file::log *run)
 {
     std::string text(static_cast<size_t>(site_opened_length()), '\0');
     site_opened(text.data(), static_cast<int>(text.size()));
-    std::vector<arguments::argument> args;
+    arguments::list args;
     std::string error;
-    if (session_file::split(text, "the session file", &args, &error) &&
-        session_file::read_run(args, program_name, run, &error))
+    if (session_file::split(std::move(text), "the session file", &args, &error) &&
+        session_file::read_run(args.items, program_name, run, &error))
         return true;
     site_message(error.c_str());
     return false;
