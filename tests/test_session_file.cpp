@@ -73,6 +73,10 @@ const read_case files[] = {
     {"values after '=', split at the first", "--polls=5 --gif=a=b.gif\n--trace= --time 7\n",
      "before@0 --polls@1 =5@1 --gif@1 =a=b.gif@1 --trace@2 =@2 --time@2 7@2 after@0"},
     {"words that are not --option=value", "--=5 -h=1 a=b\n", "before@0 --=5@1 -h=1@1 a=b@1 after@0"},
+    {"a byte-order mark first, as editors write UTF-8", "\xEF\xBB\xBFswarm2d\n--time 7\n",
+     "before@0 swarm2d@1 --time@2 7@2 after@0"},
+    {"the mark anywhere else stays", "--time 7\n\xEF\xBB\xBF--polls 5\n",
+     "before@0 --time@1 7@1 \xEF\xBB\xBF--polls@2 5@2 after@0"},
 };
 
 TEST(SessionFileReader, ArgumentsInPlaceOfTheFileWithTheirLines)
