@@ -3,7 +3,7 @@
 // and whether an option has the value it takes.
 #pragma once
 
-#include <deque>
+#include <forward_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,13 +25,13 @@ struct argument {
 // texts and names, each held once and never moved, so the list is not copied.
 struct list {
     std::vector<argument> items;
-    std::deque<std::string> held;
+    std::forward_list<std::string> held;
 
     list() = default;
     list(const list &) = delete;
     list &operator=(const list &) = delete;
     // text, held for as long as the list is
-    const std::string &hold(std::string text) { return held.emplace_back(std::move(text)); }
+    const std::string &hold(std::string text) { return held.emplace_front(std::move(text)); }
 };
 
 // "--option=value" as the option and its value, as GNU programs take it; false for any

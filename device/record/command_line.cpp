@@ -262,7 +262,9 @@ const char *help_text()
            "  program, and one that names none plays the program of the command line:\n"
            "  ballsim-record duo2d @keys.session. Empty lines and lines beginning with #\n"
            "  are skipped, the others are split at spaces, with no quoting (a carriage\n"
-           "  return ending a line is dropped), and a session file cannot read another.\n"
+           "  return ending a line is dropped, and a UTF-8 byte-order mark at the start),\n"
+           "  and a session file cannot read another nor be larger than " +
+        std::to_string(session_file::max_bytes >> 20) + " MiB.\n"
            "  Of an option that takes one value, the last given stands:\n"
            "  @run.session --polls 500 stops that run at 500. A window program writes\n"
            "  such files of its runs.\n"
