@@ -68,8 +68,7 @@ read_result read_bounded(const std::string &path, std::string *text)
     close(fd);
     if (size > max_bytes)
         return read_result::too_large;
-    text->resize(size);
-    text->shrink_to_fit();
+    text->resize(size); // what a pipe left of its last block is not copied away
     return read_result::read;
 }
 
