@@ -29,6 +29,8 @@ same_trace "two files" '--polls 40\n' "table3d @$session @$session --mouse 2:5:5
 same_trace "the program after the file" '--key 3:a\n--polls 30\n' "@$session duo2d" "duo2d --key 3:97 --polls 30"
 same_trace "line ends of DOS" 'swarm2d\r\n--time 7\r\n--key 3:a\r\n\r\n# c\r\n--polls 40\r\n' "@$session" \
     "swarm2d --time 7 --key 3:a --polls 40"
+same_trace "a byte-order mark first" '\xef\xbb\xbfswarm2d\n--time 7\n--polls 40\n' "@$session" \
+    "swarm2d --time 7 --polls 40"
 same_trace "numbers with leading zeros" 'duo2d\n--polls 0000000000000000005\n--key 00000000000000000000002:00000000027\n' \
     "@$session" "duo2d --polls 5 --key 2:27"
 
@@ -85,5 +87,22 @@ run "@$work/missing.session"
 expect_bad "a missing file" "cannot read session file '$work/missing.session': No such file or directory"
 run "@$work"
 expect_bad "a directory" "cannot read session file '$work': Is a directory"
+
+# At most 64 MiB: a sparse file of that size, a comment to its end, is read; a byte more
+# is refused by its size, unread (zeros would be one word), and a device once it has given
+# that much; all before an output is touched.
+bound=$((64 * 1024 * 1024))
+printf 'duo2d\n--polls 3\n#' >"$work/at.session"
+truncate -s "$bound" "$work/at.session"
+run "@$work/at.session" --trace "$work/at.trace"
+[ "$status" -eq 0 ] && [ -s "$work/at.trace" ] || fail "a session of 64 MiB: status $status ($(cat "$work/err"))"
+truncate -s $((bound + 1)) "$work/past.session"
+echo kept >"$work/kept.trace"
+for file in "$work/at.session" "$work/past.session" /dev/zero; do
+    [ "$file" = /dev/zero ] || truncate -s $((bound + 1)) "$file"
+    run "@$file" --trace "$work/kept.trace"
+    expect_bad "$file past 64 MiB" "session file '$file' is over 64 MiB, the most a session file may hold"
+    [ "$(cat "$work/kept.trace")" = kept ] || fail "$file past 64 MiB: the output was touched"
+done
 
 finish "all recorder session checks passed"

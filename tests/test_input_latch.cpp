@@ -323,13 +323,13 @@ TEST(InputLatch, ASessionWrittenAndReadBackPlaysTheSameRun)
     ASSERT_TRUE(out);
     ASSERT_TRUE(session_file::write(out, first.session("table3d")));
     std::fclose(out);
-    std::vector<arguments::argument> args;
+    arguments::list args;
     session_file::log run;
     std::string error;
     const std::string at = "@" + path;
     const char *argv[] = {"table3d", at.c_str()};
     ASSERT_TRUE(session_file::expand(2, argv, &args, &error)) << error;
-    ASSERT_TRUE(session_file::read_run(args, "table3d", &run, &error)) << error;
+    ASSERT_TRUE(session_file::read_run(args.items, "table3d", &run, &error)) << error;
     std::remove(path.c_str());
 
     input::latch second;

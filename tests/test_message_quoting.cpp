@@ -5,6 +5,7 @@
 #include <string>
 
 #include "device/common/message.h"
+#include "tests/allocation_counter.h"
 
 namespace {
 
@@ -59,6 +60,17 @@ TEST(MessageNearest, NamesTheOptionsATypingSlipAway)
                                                   "--trace", "--png", "--gif", "--lab", "--version"}),
                   c.hint)
             << c.typed;
+}
+
+// A word as long as a session file may be is far from every name, found so without a table
+// of its length by theirs.
+TEST(MessageNearest, ALongWordIsNearNothingAndCheap)
+{
+    const std::string typed = "--" + std::string(size_t{8} << 20, 'p');
+    allocation_counter::reset_most_held();
+    const long long before = allocation_counter::held();
+    EXPECT_EQ(message::did_you_mean(typed, {"--polls", "--png", "--p"}), "");
+    EXPECT_LT(allocation_counter::most_held() - before, 1 << 20) << "bytes at the most";
 }
 
 } // namespace

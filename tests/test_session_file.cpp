@@ -33,7 +33,7 @@ std::string written(const std::string &name, const std::string &text)
     return path;
 }
 
-bool expand(const std::vector<std::string> &words, std::vector<argument> *out, std::string *error)
+bool expand(const std::vector<std::string> &words, arguments::list *out, std::string *error)
 {
     std::vector<const char *> argv{"ballsim-record"};
     for (const std::string &w : words)
@@ -41,13 +41,17 @@ bool expand(const std::vector<std::string> &words, std::vector<argument> *out, s
     return session_file::expand(static_cast<int>(argv.size()), argv.data(), out, error);
 }
 
+// The session file an argument was read from, "" for the command line.
+std::string file_of(const argument &a) { return a.file ? *a.file : std::string(); }
+
 // Each argument as "text@line", line 0 for the command line, "=text@line" for a value
 // written after its option's '='.
 std::string describe(const std::vector<argument> &args)
 {
     std::string s;
     for (const argument &a : args)
-        s += (s.empty() ? "" : " ") + std::string(a.attached ? "=" : "") + a.text + "@" + std::to_string(a.line);
+        s += (s.empty() ? "" : " ") + std::string(a.attached ? "=" : "") + std::string(a.text) + "@" +
+             std::to_string(a.line);
     return s;
 }
 
@@ -69,29 +73,34 @@ const read_case files[] = {
     {"values after '=', split at the first", "--polls=5 --gif=a=b.gif\n--trace= --time 7\n",
      "before@0 --polls@1 =5@1 --gif@1 =a=b.gif@1 --trace@2 =@2 --time@2 7@2 after@0"},
     {"words that are not --option=value", "--=5 -h=1 a=b\n", "before@0 --=5@1 -h=1@1 a=b@1 after@0"},
+    {"a byte-order mark first, as editors write UTF-8", "\xEF\xBB\xBFswarm2d\n--time 7\n",
+     "before@0 swarm2d@1 --time@2 7@2 after@0"},
+    {"the mark anywhere else stays", "--time 7\n\xEF\xBB\xBF--polls 5\n",
+     "before@0 --time@1 7@1 \xEF\xBB\xBF--polls@2 5@2 after@0"},
 };
 
 TEST(SessionFileReader, ArgumentsInPlaceOfTheFileWithTheirLines)
 {
     for (const read_case &c : files) {
         std::string path = written("read.session", c.text);
-        std::vector<argument> args;
+        arguments::list args;
         std::string error;
         ASSERT_TRUE(expand({"before", "@" + path, "after"}, &args, &error)) << c.what << ": " << error;
-        EXPECT_EQ(describe(args), c.arguments) << c.what;
-        for (const argument &a : args)
-            EXPECT_EQ(a.file, a.line ? path : "") << c.what;
+        EXPECT_EQ(describe(args.items), c.arguments) << c.what;
+        for (const argument &a : args.items)
+            EXPECT_EQ(file_of(a), a.line ? path : "") << c.what;
         std::remove(path.c_str());
     }
 }
 
 TEST(SessionFileReader, CommandLineValuesAfterEquals)
 {
-    std::vector<argument> args;
+    arguments::list list;
     std::string error;
-    ASSERT_TRUE(expand({"duo2d", "--key=5:return", "--gif=--x=y", "--polls=", "--=1", "-h=2", "--no-mouse"}, &args,
+    ASSERT_TRUE(expand({"duo2d", "--key=5:return", "--gif=--x=y", "--polls=", "--=1", "-h=2", "--no-mouse"}, &list,
                        &error))
         << error;
+    const std::vector<argument> &args = list.items;
     EXPECT_EQ(describe(args), "duo2d@0 --key@0 =5:return@0 --gif@0 =--x=y@0 --polls@0 =@0 --=1@0 -h=2@0 --no-mouse@0");
     // a value after '=' may look like an option; an empty one is a value missing
     EXPECT_TRUE(arguments::has_value(args, 3));
@@ -105,14 +114,15 @@ TEST(SessionFileReader, CommandLineValuesAfterEquals)
 TEST(SessionFileReader, TextReadsAsItsFile)
 {
     for (const read_case &c : files) {
-        std::vector<argument> args{{"before"}};
+        arguments::list args;
+        args.items.push_back({"before"});
         std::string error;
         ASSERT_TRUE(session_file::split(c.text, "run.session", &args, &error)) << c.what << ": " << error;
-        args.push_back({"after"});
-        EXPECT_EQ(describe(args), c.arguments) << c.what;
-        EXPECT_TRUE(args[1].first) << c.what;
-        for (const argument &a : args)
-            EXPECT_EQ(a.file, a.line ? "run.session" : "") << c.what;
+        args.items.push_back({"after"});
+        EXPECT_EQ(describe(args.items), c.arguments) << c.what;
+        EXPECT_TRUE(args.items[1].first) << c.what;
+        for (const argument &a : args.items)
+            EXPECT_EQ(file_of(a), a.line ? "run.session" : "") << c.what;
     }
     static const struct {
         const char *text, *expected;
@@ -122,7 +132,7 @@ TEST(SessionFileReader, TextReadsAsItsFile)
         {"duo2d\n--polls 4 @other\n", "run.session:2: '@other': a session file cannot read another"},
     };
     for (const auto &c : refused) {
-        std::vector<argument> args;
+        arguments::list args;
         std::string error;
         EXPECT_FALSE(session_file::split(c.text, "run.session", &args, &error)) << c.text;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
@@ -144,7 +154,7 @@ TEST(SessionFileReader, UnreadableFilesAndNestedFilesAreRefused)
         {written("dos.session", "\r\n# ballsim\r\n\r\n"), "holds no arguments"},
     };
     for (const auto &c : cases) {
-        std::vector<argument> args;
+        arguments::list args;
         std::string error;
         EXPECT_FALSE(expand({"@" + c.file}, &args, &error)) << c.file;
         EXPECT_NE(error.find(c.file), std::string::npos) << error;
@@ -235,10 +245,10 @@ std::string window_reads(const std::vector<std::string> &paths, const std::strin
     std::vector<std::string> words;
     for (const std::string &path : paths)
         words.push_back("@" + path);
-    std::vector<argument> args;
+    arguments::list args;
     std::string error;
     session_file::log run;
-    if (!expand(words, &args, &error) || !session_file::read_run(args, program, &run, &error))
+    if (!expand(words, &args, &error) || !session_file::read_run(args.items, program, &run, &error))
         return "error " + error;
     return describe_run(run);
 }

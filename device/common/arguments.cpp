@@ -5,28 +5,38 @@
 
 namespace arguments {
 
-bool split_option(const std::string &word, std::string *option, std::string *value)
+bool split_option(std::string_view word, std::string_view *option, std::string_view *value)
 {
     // "--=x" names no option: it stays one word, an unknown option
     size_t equals = word.find('=');
-    if (word.compare(0, 2, "--") != 0 || equals == std::string::npos || equals < 3)
+    if (word.compare(0, 2, "--") != 0 || equals == std::string_view::npos || equals < 3)
         return false;
-    std::string name = word.substr(0, equals); // word may be *option itself
     *value = word.substr(equals + 1);
+    *option = word.substr(0, equals);
+    return true;
+}
+
+bool split_option(const std::string &word, std::string *option, std::string *value)
+{
+    std::string_view o, v;
+    if (!split_option(std::string_view(word), &o, &v))
+        return false;
+    std::string name(o); // word may be *option itself
+    *value = v;
     *option = std::move(name);
     return true;
 }
 
 std::string where(const argument &a)
 {
-    return a.file.empty() ? std::string() : message::escaped(a.file) + ":" + std::to_string(a.line) + ": ";
+    return a.file ? message::escaped(*a.file) + ":" + std::to_string(a.line) + ": " : std::string();
 }
 
 bool same_line(const argument &a, const argument &b) { return a.file == b.file && a.line == b.line; }
 
 bool program_in_place(const argument &a, std::string *error)
 {
-    if (a.file.empty() || a.first)
+    if (!a.file || a.first)
         return true;
     *error = where(a) + message::quoted(a.text) + " is not the file's first argument: a session file names its "
                                                    "program first, or not at all";
@@ -47,8 +57,9 @@ bool no_value(const std::vector<argument> &args, size_t option, std::string *err
     size_t i = option + 1;
     if (i == args.size() || !args[i].attached)
         return true;
-    *error = where(args[option]) + args[option].text + " takes no value: " +
-             message::quoted(args[option].text + "=" + args[i].text);
+    const std::string option_text(args[option].text);
+    *error = where(args[option]) + option_text + " takes no value: " +
+             message::quoted(option_text + "=" + std::string(args[i].text));
     return false;
 }
 

@@ -3,23 +3,41 @@
 // and whether an option has the value it takes.
 #pragma once
 
+#include <forward_list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace arguments {
 
-// One argument and where it was written, so that a message about it can say.
+// One argument and where it was written, so that a message about it can say. Its text and
+// its file's name are held by the list it belongs to: a session file of millions of lines
+// costs a few words a line, and its name is kept once.
 struct argument {
-    std::string text;
-    std::string file{}; // the session file it was read from; empty for the command line
+    std::string_view text;
+    const std::string *file = nullptr; // the session file it was read from; none for the command line
     int line = 0;
     bool first = false; // the first argument of its session file
     bool attached = false; // the value of the option before it, written "--option=value"
 };
 
+// Arguments with the texts they view: the command line's words and the session files'
+// texts and names, each held once and never moved, so the list is not copied.
+struct list {
+    std::vector<argument> items;
+    std::forward_list<std::string> held;
+
+    list() = default;
+    list(const list &) = delete;
+    list &operator=(const list &) = delete;
+    // text, held for as long as the list is
+    const std::string &hold(std::string text) { return held.emplace_front(std::move(text)); }
+};
+
 // "--option=value" as the option and its value, as GNU programs take it; false for any
-// other word. The value may be empty ("--polls="), which is then a value missing; option
-// may be word itself.
+// other word. The value may be empty ("--polls="), which is then a value missing.
+bool split_option(std::string_view word, std::string_view *option, std::string_view *value);
+// The same for a word of one's own: option may be word itself.
 bool split_option(const std::string &word, std::string *option, std::string *value);
 
 // "FILE:LINE: " for an argument read from a file, "" for one from the command line.

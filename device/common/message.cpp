@@ -84,6 +84,10 @@ std::string did_you_mean(std::string_view typed, std::span<const std::string_vie
     size_t best = most + 1;
     std::vector<std::string_view> nearest;
     for (std::string_view name : known) {
+        // No fewer edits than the lengths differ, and no longer word begins a name: a word
+        // read from a session file, megabytes long, is no near miss and is not compared.
+        if (letters.size() > without_dashes(name).size() + most)
+            continue;
         size_t d = edits(letters, without_dashes(name));
         if (d > most && letters.size() >= 2 && begins(without_dashes(name), letters))
             d = most; // the start of a longer name is as near as a typing slip

@@ -2,14 +2,8 @@
 #include "device/common/session_file.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cinttypes>
 #include <cstdlib>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "core/version.h"
 #include "device/common/message.h"
@@ -21,104 +15,9 @@ using arguments::where;
 
 namespace {
 
-// The whole file; false with errno set where it cannot be read.
-bool read_all(const std::string &path, std::string *text)
-{
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    if (fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        close(fd);
-        errno = EISDIR;
-        return false;
-    }
-    char chunk[4096];
-    for (;;) {
-        ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            int code = errno;
-            close(fd);
-            errno = code;
-            return n == 0;
-        }
-        text->append(chunk, static_cast<size_t>(n));
-    }
-}
-
-// One word, or the two of an "--option=value".
-void push_word(argument word, std::vector<argument> *out)
-{
-    std::string option, value;
-    if (!arguments::split_option(word.text, &option, &value)) {
-        out->push_back(std::move(word));
-        return;
-    }
-    argument attached = word;
-    attached.text = std::move(value);
-    attached.first = false;
-    attached.attached = true;
-    word.text = std::move(option);
-    out->push_back(std::move(word));
-    out->push_back(std::move(attached));
-}
-
-bool read_file(const std::string &path, std::vector<argument> *out, std::string *error)
-{
-    std::string text;
-    if (!read_all(path, &text)) {
-        *error = "cannot read session file " + message::quoted(path) + ": " + std::strerror(errno);
-        return false;
-    }
-    return split(text, path, out, error);
-}
-
-} // namespace
-
-bool split(const std::string &text, const std::string &path, std::vector<argument> *out, std::string *error)
-{
-    int line = 0;
-    const size_t before = out->size();
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string_view content(text.data() + at, end - at);
-        at = end + 1;
-        ++line;
-        if (!content.empty() && content.back() == '\r') // a line ended as DOS ends them
-            content.remove_suffix(1);
-        size_t first = content.find_first_not_of(' ');
-        if (first == std::string_view::npos || content[first] == '#')
-            continue;
-        for (size_t start = first; start < content.size();) {
-            size_t space = std::min(content.find(' ', start), content.size());
-            argument word{std::string(content.substr(start, space - start)), path, line};
-            start = space + 1;
-            if (word.text.empty())
-                continue;
-            if (word.text[0] == '@') {
-                *error = where(word) + message::quoted(word.text) + ": a session file cannot read another";
-                return false;
-            }
-            word.first = out->size() == before;
-            push_word(std::move(word), out);
-        }
-    }
-    if (out->size() == before) {
-        *error = "session file " + message::quoted(path) + " holds no arguments, only empty lines and comments";
-        return false;
-    }
-    return true;
-}
-
-namespace {
-
 // A whole decimal number in [low, high], read by its value: any number of leading zeros,
 // a sign only where negatives are allowed.
-bool whole_number(const std::string &text, long long low, long long high, long long *out)
+bool whole_number(std::string_view text, long long low, long long high, long long *out)
 {
     const bool negative = low < 0 && !text.empty() && text[0] == '-';
     const size_t start = negative ? 1 : 0;
@@ -143,7 +42,7 @@ bool whole_number(const std::string &text, long long low, long long high, long l
     return true;
 }
 
-bool same_letters(const std::string &text, const char *name)
+bool same_letters(std::string_view text, const char *name)
 {
     size_t i = 0;
     for (; i < text.size() && name[i]; ++i)
@@ -152,7 +51,7 @@ bool same_letters(const std::string &text, const char *name)
     return i == text.size() && !name[i];
 }
 
-bool key_code(const std::string &text, uint8_t *out)
+bool key_code(std::string_view text, uint8_t *out)
 {
     static const struct {
         const char *name;
@@ -176,7 +75,7 @@ bool key_code(const std::string &text, uint8_t *out)
 }
 
 // Splits "a:b:c" at its colons.
-std::vector<std::string> fields(const std::string &text)
+std::vector<std::string> fields(std::string_view text)
 {
     std::vector<std::string> parts(1);
     for (char c : text) {
@@ -195,7 +94,7 @@ template <class event> void in_arrival_order(std::vector<event> *events)
 
 } // namespace
 
-bool parse_key(const std::string &value, key_event *out, std::string *error)
+bool parse_key(std::string_view value, key_event *out, std::string *error)
 {
     std::vector<std::string> f = fields(value);
     long long poll = 0;
@@ -214,7 +113,7 @@ bool parse_key(const std::string &value, key_event *out, std::string *error)
     return true;
 }
 
-bool parse_mouse(const std::string &value, mouse_event *out, std::string *error)
+bool parse_mouse(std::string_view value, mouse_event *out, std::string *error)
 {
     std::vector<std::string> f = fields(value);
     long long poll = 0, dx = 0, dy = 0;
@@ -228,12 +127,12 @@ bool parse_mouse(const std::string &value, mouse_event *out, std::string *error)
     return true;
 }
 
-bool parse_number(const std::string &option, const std::string &value, long long low, long long high,
-                  long long *out, std::string *error)
+bool parse_number(std::string_view option, std::string_view value, long long low, long long high, long long *out,
+                  std::string *error)
 {
     if (whole_number(value, low, high, out))
         return true;
-    *error = "bad " + option + " " + message::quoted(value) + ": expected a whole number from " +
+    *error = "bad " + std::string(option) + " " + message::quoted(value) + ": expected a whole number from " +
              std::to_string(low) + " to " + std::to_string(high);
     return false;
 }
@@ -244,6 +143,13 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
     out->program = program;
     out->polls = default_polls;
     const argument *named = nullptr;
+    size_t keys = 0, motion = 0;
+    for (const argument &a : args) {
+        keys += a.text == "--key";
+        motion += a.text == "--mouse";
+    }
+    out->keys.reserve(keys);
+    out->motion.reserve(motion);
     for (size_t i = 0; i < args.size(); ++i) {
         const argument &a = args[i];
         if (a.text.size() < 2 || a.text[0] != '-') {
@@ -276,10 +182,11 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
             return false;
         }
         if (!arguments::has_value(args, i)) {
-            *error = where(a) + a.text + (key ? " needs P:CODE" : mouse ? " needs P:DX:DY" : " needs a number");
+            *error = where(a) + std::string(a.text) +
+                     (key ? " needs P:CODE" : mouse ? " needs P:DX:DY" : " needs a number");
             return false;
         }
-        const std::string &value = args[++i].text;
+        const std::string_view value = args[++i].text;
         bool good = true;
         if (key) {
             key_event k{};
@@ -304,19 +211,6 @@ bool read_run(const std::vector<argument> &args, const std::string &program, log
     }
     in_arrival_order(&out->keys);
     in_arrival_order(&out->motion);
-    return true;
-}
-
-bool expand(int argc, const char *const *argv, std::vector<argument> *out, std::string *error)
-{
-    out->clear();
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg.empty() || arg[0] != '@')
-            push_word({arg}, out);
-        else if (!read_file(arg.substr(1), out, error))
-            return false;
-    }
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "device/common/arguments.h"
@@ -22,24 +23,32 @@ struct mouse_event {
     int dx, dy;
 };
 
-// The command line without argv[0], each @FILE replaced by the arguments of FILE:
-// empty lines and lines beginning with # skipped, the others split at spaces, a carriage
-// return ending a line dropped. Everywhere "--option=value" stands as two arguments, the
-// value attached. A file that cannot be read, one that holds no arguments,
-// or an @FILE inside a file, is false with a one-line *error that names the file.
-bool expand(int argc, const char *const *argv, std::vector<arguments::argument> *out, std::string *error);
+// The most a session file may hold, read by the recorder, a window and the web page alike:
+// past it a file is refused unread, and one with no size (a pipe, a device) once this
+// much and a byte more have come.
+constexpr size_t max_bytes = size_t{64} << 20;
+// The one-line refusal of a session file past max_bytes.
+std::string too_large(std::string_view name);
+
+// The command line without argv[0], each @FILE replaced by the arguments of FILE,
+// appended to *out: a UTF-8 byte-order mark at the file's start, empty lines and lines
+// beginning with # skipped, the others split at spaces, a carriage return ending a line
+// dropped. Everywhere "--option=value" stands as two arguments, the value attached.
+// A file that cannot be read, one past max_bytes, one that holds no arguments, or an
+// @FILE inside a file, is false with a one-line *error that names the file.
+bool expand(int argc, const char *const *argv, arguments::list *out, std::string *error);
 // The arguments in the text of a session file, as expand() reads a file of that name: the
-// arguments appended to *out, or false with expand()'s one-line *error.
-bool split(const std::string &text, const std::string &name, std::vector<arguments::argument> *out, std::string *error);
+// arguments appended to *out, which holds the text, or false with expand()'s one-line *error.
+bool split(std::string text, std::string_view name, arguments::list *out, std::string *error);
 
 // The values of the options that describe a run, read as the recorder reads them. Each is
 // false with a one-line *error saying what was expected ("bad --key '1:xyz': ...").
 constexpr long long poll_max = 1000000000000LL;
-bool parse_key(const std::string &value, key_event *out, std::string *error);     // P:CODE
-bool parse_mouse(const std::string &value, mouse_event *out, std::string *error); // P:DX:DY
+bool parse_key(std::string_view value, key_event *out, std::string *error);     // P:CODE
+bool parse_mouse(std::string_view value, mouse_event *out, std::string *error); // P:DX:DY
 // A whole number from low to high; option names it in the message.
-bool parse_number(const std::string &option, const std::string &value, long long low, long long high,
-                  long long *out, std::string *error);
+bool parse_number(std::string_view option, std::string_view value, long long low, long long high, long long *out,
+                  std::string *error);
 
 // What a run was given: enough to make it again.
 struct log {

@@ -104,8 +104,9 @@ bool unpack(const uint8_t *bytes, size_t size, const std::string &program, sessi
             text += line;
         });
     text += "--polls " + std::to_string(polls) + "\n";
-    std::vector<arguments::argument> args;
-    if (!session_file::split(text, "link", &args, error) || !session_file::read_run(args, program, run, error))
+    arguments::list args;
+    if (!session_file::split(std::move(text), "link", &args, error) ||
+        !session_file::read_run(args.items, program, run, error))
         return false;
     if (flags & ~no_mouse_flag)
         return damaged(error, "it holds flags of a later version");

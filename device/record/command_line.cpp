@@ -64,7 +64,7 @@ constexpr valued with_value[] = {
     {"--png", "a file name"},    {"--gif", "a file name"},    {"--lab", "a file name"},
 };
 
-const valued *takes_value(const std::string &option)
+const valued *takes_value(std::string_view option)
 {
     for (const valued &v : with_value)
         if (option == v.option)
@@ -116,6 +116,7 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
     const argument *program = nullptr, *every = nullptr;
     for (size_t i = 0; i < args.size() && out->what == request::run; ++i) {
         const argument &a = args[i];
+        const std::string option(a.text);
         std::string v;
         if (a.text.size() < 2 || a.text[0] != '-') {
             if (!arguments::program_in_place(a, error))
@@ -130,12 +131,12 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
         const valued *needs = takes_value(a.text);
         if (needs) {
             if (!arguments::has_value(args, i)) {
-                *error = arguments::where(a) + a.text + " needs " + needs->value;
+                *error = arguments::where(a) + option + " needs " + needs->value;
                 return false;
             }
             v = args[++i].text;
         }
-        if (!parse_option(a.text, v, out, error)) {
+        if (!parse_option(option, v, out, error)) {
             *error = arguments::where(a) + *error;
             return false;
         }
@@ -153,7 +154,7 @@ bool parse_arguments(const std::vector<argument> &args, options *out, std::strin
     if (!program) {
         // A session file that names no program plays one named on the command line.
         for (const argument &a : args)
-            if (!a.file.empty()) {
+            if (a.file) {
                 *error = arguments::where(a) + "no program before " + quoted(a.text) +
                          ": the file's first argument or the command line names " + program_list();
                 return false;
@@ -183,11 +184,11 @@ bool parse(int argc, char **argv, options *out, std::string *error)
     std::string unused;
     if (!error)
         error = &unused;
-    std::vector<argument> args;
     for (int i = 1; i < argc; ++i)
         if (argv[i][0] == '@')
             out->sessions_read.emplace_back(argv[i] + 1);
-    return session_file::expand(argc, argv, &args, error) && parse_arguments(args, out, error);
+    arguments::list args;
+    return session_file::expand(argc, argv, &args, error) && parse_arguments(args.items, out, error);
 }
 
 const char *version_text() { return "ballsim-record " BALLSIM_VERSION "\n"; }
@@ -273,7 +274,9 @@ const char *help_text()
            "  program, and one that names none plays the program of the command line:\n"
            "  ballsim-record duo2d @keys.session. Empty lines and lines beginning with #\n"
            "  are skipped, the others are split at spaces, with no quoting (a carriage\n"
-           "  return ending a line is dropped), and a session file cannot read another.\n"
+           "  return ending a line is dropped, and a UTF-8 byte-order mark at the start),\n"
+           "  and a session file cannot read another nor be larger than " +
+        std::to_string(session_file::max_bytes >> 20) + " MiB.\n"
            "  Of an option that takes one value, the last given stands:\n"
            "  @run.session --polls 500 stops that run at 500. A window program writes\n"
            "  such files of its runs.\n"

@@ -56,7 +56,7 @@ int program_main(int argc, char **argv, const program_entry &program)
 {
     // Every argument is checked before any is acted on; the first request stands.
     request what = request::run;
-    std::vector<arguments::argument> from_files;
+    arguments::list from_files;
     std::vector<std::string> sessions_read; // the files of @FILE, which --session may not write over
     bool replay = false;
     std::string session_name, save_dir;
@@ -66,11 +66,8 @@ int program_main(int argc, char **argv, const program_entry &program)
         const bool attached = arguments::split_option(arg, &arg, &value);
         if (arg.size() > 1 && arg[0] == '@') {
             const char *one[] = {argv[0], argv[i]};
-            size_t before = from_files.size();
-            std::vector<arguments::argument> read;
-            if (!session_file::expand(2, one, &read, &error))
+            if (!session_file::expand(2, one, &from_files, &error))
                 return refuse(program, error);
-            from_files.insert(from_files.begin() + static_cast<long>(before), read.begin(), read.end());
             sessions_read.emplace_back(argv[i] + 1);
             replay = true;
             continue;
@@ -109,7 +106,7 @@ int program_main(int argc, char **argv, const program_entry &program)
             what = asked;
     }
     session_file::log run;
-    if (replay && !session_file::read_run(from_files, program.name, &run, &error))
+    if (replay && !session_file::read_run(from_files.items, program.name, &run, &error))
         return refuse(program, error);
     if (what != request::run)
         return print(program, what);

@@ -21,7 +21,11 @@
 // A file for the web page to offer as a download, named PROGRAM-NNNN.EXT by the web page.
 EM_JS(void, site_save, (const char *bytes, int length, const char *ext),
       { ballsimPage.save(HEAPU8.slice(bytes, bytes + length), UTF8ToString(ext)); });
-// The text of the session file opened or dropped on the web page; its length first.
+// The most a session file may hold, for the web page to leave one past it unread.
+EM_JS(void, site_session_bound, (double bytes), { ballsimPage.sessionBound(bytes); });
+// The session file opened or dropped on the web page: its size, which may be past what the
+// web page read of it, then the length of its text and the text.
+EM_JS(double, site_opened_size, (), { return ballsimPage.openedSize(); });
 EM_JS(int, site_opened_length, (), { return ballsimPage.opened().length; });
 EM_JS(void, site_opened, (char *out, int size), { HEAPU8.set(ballsimPage.opened().subarray(0, size), out); });
 // A one-line message on the web page, or none for an empty one.
@@ -44,12 +48,16 @@ const char *program_name = "ballsim";
 // program only. False with the web page's one-line message.
 bool read_opened(session_file::log *run)
 {
+    if (site_opened_size() > static_cast<double>(session_file::max_bytes)) {
+        site_message(session_file::too_large("the session file").c_str());
+        return false;
+    }
     std::string text(static_cast<size_t>(site_opened_length()), '\0');
     site_opened(text.data(), static_cast<int>(text.size()));
-    std::vector<arguments::argument> args;
+    arguments::list args;
     std::string error;
-    if (session_file::split(text, "the session file", &args, &error) &&
-        session_file::read_run(args, program_name, run, &error))
+    if (session_file::split(std::move(text), "the session file", &args, &error) &&
+        session_file::read_run(args.items, program_name, run, &error))
         return true;
     site_message(error.c_str());
     return false;
@@ -105,6 +113,7 @@ void make_link()
 int program_main(const char *name, int (*entry)())
 {
     program_name = name;
+    site_session_bound(static_cast<double>(session_file::max_bytes));
     // A link opens at its frame, reached unseen and held there.
     session_file::log opened;
     int64_t frame = 0;

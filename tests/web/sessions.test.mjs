@@ -18,16 +18,22 @@ async function enterAt(page, frame) {
   await page.keyboard.press('Enter');
 }
 
-async function dropFile(page, name, text) {
+// A file of text dropped on the page, zeros after it up to size where that is given.
+async function dropFile(page, name, text, size = 0) {
   await page.evaluate(
-    ([name, text]) => {
+    ([name, text, size]) => {
+      const bytes = new TextEncoder().encode(text);
+      const file = new Uint8Array(Math.max(size, bytes.length));
+      file.set(bytes);
       const data = new DataTransfer();
-      data.items.add(new File([text], name));
+      data.items.add(new File([file], name));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: data, bubbles: true, cancelable: true }));
     },
-    [name, text]
+    [name, text, size]
   );
 }
+
+const sessionBound = 64 * 1024 * 1024; // the recorder's and the window's too
 
 test('swarm2d: a saved session is the recorder\'s run, and opened in a new page it replays to its end', async () => {
   const page = await open('swarm2d', '?paused', 11);
@@ -76,16 +82,19 @@ test('a file dropped on the page replays; one that is no session of its program 
     ['a recorder option', 'duo3d\n--trace out.txt\n', /is not for a window/],
     ['a bad key', '--key 12:nokey\n', /bad --key '12:nokey'/],
     ['nothing but comments', '# empty\n\n', /holds no arguments/],
+    ['a byte past the bound', 'duo3d\n--polls 40\n#', /is over 64 MiB, the most a session file may hold/,
+     sessionBound + 1],
   ];
-  for (const [what, text, message] of refused) {
-    await dropFile(page, 'run.session', text);
+  for (const [what, text, message, size] of refused) {
+    await dropFile(page, 'run.session', text, size);
     const line = `document.getElementById('message')`;
     await waitFor(page, `!${line}.hidden && ${message}.test(${line}.textContent)`, `the message for ${what}`);
     const shown = await page.textContent('#message');
     assert.ok(!shown.includes('\n'), `${what}: one line`);
     assert.equal((await status(page)).frame, 0, `${what}: the run goes on as it was`);
   }
-  await dropFile(page, 'run.session', 'duo3d\n--time 5\n--polls 40\n');
+  // A session as large as may be, its last line a comment, zeros to the bound.
+  await dropFile(page, 'run.session', '\ufeffduo3d\n--time 5\n--polls 40\n#', sessionBound);
   await waitFor(page, `document.getElementById('message').hidden`, 'the message gone with a good session');
   await click(page, 'pause');
   await waitForPaused(page, 40);

@@ -10,7 +10,10 @@
 // are those figures with some 4 KB to spare (the 16-colour pictures and the puts of changed
 // pixels alone have since taken about 1 KB of it, and the GIF's image times, which the page
 // takes from the window's code, 877 bytes); table3d, 13 KB larger than the others with its
-// camera, projection and trigonometry, has one of its own.
+// camera, projection and trigonometry, has one of its own. Session files bounded at 64 MiB
+// (the reader's one buffer that the arguments view, the refusal on the page) took some
+// 2,400 bytes, and the memory that grows so that a session up to the bound can be opened
+// 310 (duo2d 84,801, table3d 97,651): the limits rose by 2 KB and 3 KB.
 // Usage: node sizes.test.mjs SITE-DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -19,7 +22,7 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 
 const site = process.argv[2];
-const limits = { duo2d: 84000, swarm2d: 84000, duo3d: 84000, swarm3d: 84000, crowd3d: 84000, table3d: 96000 };
+const limits = { duo2d: 86000, swarm2d: 86000, duo3d: 86000, swarm3d: 86000, crowd3d: 86000, table3d: 99000 };
 
 test('each program is within its limit of script and WebAssembly', () => {
   for (const [name, limit] of Object.entries(limits)) {

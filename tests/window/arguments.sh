@@ -32,6 +32,8 @@ printf '# nothing but this\n\n' >"$work/empty.session"
 printf -- '--time 5\nduo2d\n' >"$work/late.session"
 printf -- '--time 5\n--key 3:esc\n--polls 0000000000000000009\n' >"$work/keys.session"
 printf 'duo2d\r\n--time 5\r\n--polls 9\r\n' >"$work/dos.session"
+printf '\xef\xbb\xbfduo2d\n--time 5\n--polls 9\n' >"$work/mark.session"
+truncate -s $((64 * 1024 * 1024 + 1)) "$work/large.session"
 printf -- '--time=5\n--key=3:Return --key 4:TAB\n--key 5:backspace --key 6:ESCAPE\n--polls=9\n' >"$work/names.session"
 
 # ARGS | STATUS | what standard output starts with ("" for nothing) | lines on standard error
@@ -43,6 +45,8 @@ cases=(
     "@$work/bad.session --help | 2 |  | 1"
     "@$work/empty.session | 2 |  | 1"
     "@$work/late.session | 2 |  | 1"
+    "@$work/large.session | 2 |  | 1"
+    "@$work/large.session --help | 2 |  | 1"
     "--session | 2 |  | 1"
     "--session --help | 2 |  | 1"
     "--session $work/none/x.session | 2 |  | 1"
@@ -106,12 +110,15 @@ grep -qF "$work/bad.session:3: '--trace'" "$work/err" || fail "the error does no
 run duo2d "@$work/empty.session"
 grep -qF "session file '$work/empty.session' holds no arguments" "$work/err" ||
     fail "a session file of comments alone: $(cat "$work/err")"
+run duo2d "@$work/large.session"
+grep -qF "session file '$work/large.session' is over 64 MiB" "$work/err" ||
+    fail "a session file past 64 MiB: $(cat "$work/err")"
 run duo2d "@$work/late.session"
 grep -qF "$work/late.session:2: 'duo2d' is not the file's first argument" "$work/err" ||
     fail "the program after an option: $(cat "$work/err")"
 # A session that names no program is this program's, and line ends of DOS read as any:
 # both get as far as the screen.
-for name in keys dos names; do
+for name in keys dos names mark; do
     run duo2d "@$work/$name.session"
     [ "$status" = 255 ] || fail "duo2d @$name.session without a display: status $status, expected 255: $(cat "$work/err")"
 done

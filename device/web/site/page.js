@@ -79,16 +79,21 @@ var ballsimPage = (function () {
   let screenOpen = false; // the program's keys and pointer go to it
   let pointerHidden = false;
 
-  // A session file opened or dropped: its bytes wait here for the program to take them.
-  let opened = new Uint8Array(0);
+  // A session file opened or dropped: its size, and its bytes, which wait here for the
+  // program to take them. One past the program's bound (ballsimPage.sessionBound) is not
+  // read: the program refuses it by its size.
+  let opened = { size: 0, bytes: new Uint8Array(0) };
+  let sessionBound = Infinity; // until the program has said
   let afterEnd = null; // resolves the wait of an ended program: 1 runs it again, 2 plays a session
   function openSession(file) {
     if (!file) return;
-    file.arrayBuffer().then((bytes) => {
-      opened = new Uint8Array(bytes);
+    const take = (bytes) => {
+      opened = { size: file.size, bytes };
       if (afterEnd) afterEnd(2);
       else queue(requestOpen);
-    });
+    };
+    if (file.size > sessionBound) take(new Uint8Array(0));
+    else file.arrayBuffer().then((bytes) => take(new Uint8Array(bytes)));
   }
 
   function runAgain() {
@@ -357,8 +362,14 @@ var ballsimPage = (function () {
     save(bytes, ext) {
       save(new Blob([bytes], { type: 'application/octet-stream' }), numbered(ext));
     },
+    sessionBound(bytes) {
+      sessionBound = bytes;
+    },
+    openedSize() {
+      return opened.size;
+    },
     opened() {
-      return opened;
+      return opened.bytes;
     },
     message,
     link: makeLink,
