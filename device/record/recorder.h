@@ -32,6 +32,8 @@ struct options {
     std::string png_file{};
     std::string gif_file{};
     std::string lab_file{};          // "-" is standard output
+    std::string balls_file{};        // "-" is standard output
+    std::string impacts_file{};      // "-" is standard output
     int64_t every = 1;
     std::FILE *trace_stream = nullptr; // in-process use: trace to this stream instead of trace_file
     request what = request::run;
