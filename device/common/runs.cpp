@@ -39,7 +39,7 @@ struct live_runs {
     session_file::log replay{};  // the session replay() asked for
     bool seeking = false;        // an unseen run goes to a replay's frame, not back a frame
     bool taking = false;         // the run is made again for its tables
-    run_tables::streams tables{};
+    run_tables::writer tables = nullptr;
     int64_t tables_frame = 0;
     void (*tables_done)(bool whole) = nullptr;
 };
@@ -172,13 +172,13 @@ void save_session(const std::string &folder)
     viewer::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
-bool take_tables(const run_tables::streams &out, void (*done)(bool whole))
+bool take_tables(run_tables::writer write, void (*done)(bool whole))
 {
     const int64_t frame = input::live().polls();
     if (r.plan.unseen() || r.seek_until >= 0 || r.taking || !r.plan.again(frame))
         return false;
     r.taking = true;
-    r.tables = out;
+    r.tables = write;
     r.tables_frame = frame;
     r.tables_done = done;
     return true;

@@ -17,7 +17,8 @@ namespace session_file {
 struct log;
 }
 namespace run_tables {
-struct streams;
+enum class table;
+using writer = void (*)(table t, const char *text, int length);
 }
 
 namespace runs {
@@ -99,10 +100,10 @@ void next_impact();
 constexpr int64_t impact_search = 36000; // ten minutes of frames
 void save_session(const std::string &folder); // a new PROGRAM-NNNN.session there, named in the title
 // The run so far made again from its start, unseen, to the frame it is at, its tables going
-// to out (run_tables.h) as the recorder writes them for the session of that frame; then it
-// pauses there. done hears once whether they are whole (true), or not, when another run or
-// the program's end came first. False, and done never called, while a run goes unseen.
-bool take_tables(const run_tables::streams &out, void (*done)(bool whole));
+// to write (run_tables.h) as the recorder writes them for the session of that frame; then
+// it pauses there. done hears once whether they are whole (true), or not, when another run
+// or the program's end came first. False, and done never called, while a run goes unseen.
+bool take_tables(run_tables::writer write, void (*done)(bool whole));
 
 // At each keyboard poll before it is answered, and while it is held there: throws
 // core::stop when the run is to end there for another.

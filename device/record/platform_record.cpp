@@ -86,7 +86,8 @@ template <class event> std::vector<event> in_arrival_order(std::vector<event> ev
 void lab_row(int64_t poll)
 {
     lab::reading r = lab::read();
-    lab_tables::write_totals(s.lab, poll, r, r.impacts - s.impacts);
+    char row[lab_tables::row_size];
+    lab_tables::put(s.lab, row, lab_tables::totals(row, poll, r, r.impacts - s.impacts));
     s.impacts = r.impacts;
 }
 
@@ -94,16 +95,18 @@ void lab_row(int64_t poll)
 void ball_rows(int64_t poll)
 {
     const int count = lab::read().balls;
+    char row[lab_tables::row_size];
     for (int i = 0; i < count; ++i)
-        lab_tables::write_ball(s.balls, poll, i, lab::ball(i));
+        lab_tables::put(s.balls, row, lab_tables::ball(row, poll, i, lab::ball(i)));
 }
 
 // An impact belongs to the row of the poll that ends its frame; one in the frame whose
 // poll is not answered has no row, and so none of its own.
 void hit_row(const lab::hit &h)
 {
+    char row[lab_tables::row_size];
     if (s.running && s.hits && s.polls < s.limit)
-        lab_tables::write_impact(s.hits, s.polls + 1, h);
+        lab_tables::put(s.hits, row, lab_tables::impact(row, s.polls + 1, h));
 }
 
 // The GIF plays at the window's pace: a poll lasts a refresh, or the pauses the program

@@ -49,7 +49,7 @@ const key table[] = {
     {SDLK_s, with::alt_only, action::picture},
     {SDLK_g, with::alt_only, action::recording},
     {SDLK_v, with::alt_only, action::save_session},
-    {SDLK_d, with::alt_only, action::data},
+    {SDLK_a, with::alt_only, action::data},
     {SDLK_r, with::alt_only, action::restart},
     {SDLK_k, with::alt_only, action::help},
     {SDLK_l, with::alt_only, action::lab},

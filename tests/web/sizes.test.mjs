@@ -10,7 +10,9 @@
 // are those figures with some 4 KB to spare (the 16-colour pictures and the puts of changed
 // pixels alone have since taken about 1 KB of it, and the GIF's image times, which the page
 // takes from the window's code, 877 bytes); table3d, 13 KB larger than the others with its
-// camera, projection and trigonometry, has one of its own.
+// camera, projection and trigonometry, has one of its own. Data, the lab's tables of the
+// run (each ball and each impact read through the core, the CSV rows, the run made again
+// to take them), added 3,640 to each, and the limits 4 KB.
 // Usage: node sizes.test.mjs SITE-DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -19,7 +21,7 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 
 const site = process.argv[2];
-const limits = { duo2d: 84000, swarm2d: 84000, duo3d: 84000, swarm3d: 84000, crowd3d: 84000, table3d: 96000 };
+const limits = { duo2d: 88000, swarm2d: 88000, duo3d: 88000, swarm3d: 88000, crowd3d: 88000, table3d: 100000 };
 
 test('each program is within its limit of script and WebAssembly', () => {
   for (const [name, limit] of Object.entries(limits)) {

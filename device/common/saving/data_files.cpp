@@ -18,6 +18,7 @@ namespace data_files {
 
 namespace {
 
+// The session, then the tables in the order of run_tables::table.
 constexpr const char *kinds[] = {".session", "-lab.csv", "-impacts.csv", "-balls.csv"};
 
 // The four files of the save going on; none while there is none.
@@ -29,6 +30,13 @@ struct saving {
 saving now;
 
 std::string base(const std::string &path) { return path.substr(path.rfind('/') + 1); }
+
+// The tables' files in the order of run_tables::table, after the session.
+void write(run_tables::table t, const char *text, int length)
+{
+    output::file *f = now.files[1 + static_cast<size_t>(t)].get();
+    std::fwrite(text, 1, static_cast<size_t>(length), f->stream());
+}
 
 void done(bool whole)
 {
@@ -88,13 +96,7 @@ void save(const std::string &folder, const session_file::log &run)
     bool ok = output::open_all(set, &error);
     if (ok && !session_file::write(set[0]->stream(), run))
         ok = set[0]->failed(&error);
-    run_tables::streams out;
-    if (ok) {
-        out.lab = set[1]->stream();
-        out.impacts = set[2]->stream();
-        out.balls = set[3]->stream();
-    }
-    if (ok && !runs::take_tables(out, done)) {
+    if (ok && !runs::take_tables(write, done)) {
         ok = false;
         error = "the tables wait until the run is on view";
     }
