@@ -2,15 +2,19 @@
 // the generator.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "device/record/recorder.h"
 #include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
+#include "tests/scratch_folder.h"
 #include "tests/spatial_cases.h"
 #include "tests/traced.h"
 
@@ -79,8 +83,33 @@ std::string circle(const koule &b, int color)
            std::to_string(px(b.pos.y)) + " " + std::to_string(px(b.r)) + "\n";
 }
 
+// The recorder's --balls and --impacts as the model reads them, each figure with 17 digits.
+struct model_tables {
+    std::string balls = "frame,ball,m,r,x,y,z,vx,vy,vz\n";
+    std::string impacts = "frame,a,b,vax,vay,vaz,vbx,vby,vbz,uax,uay,uaz,ubx,uby,ubz\n";
+};
+
+std::string figures(std::initializer_list<float> values)
+{
+    std::string row;
+    char text[32];
+    for (float v : values) {
+        std::snprintf(text, sizeof text, ",%.17g", double(v));
+        row += text;
+    }
+    return row;
+}
+
+// An impact is worked unless the centres coincide or the masses add up to nothing.
+bool worked(const koule &a, const koule &b)
+{
+    bool coincide = a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.pos.z == b.pos.z;
+    return !coincide && double(a.m) + b.m != 0;
+}
+
 // The frame loop as designed, on the model generator; each key arrives at its poll.
-std::string model_trace(const program &p, uint32_t time, const std::vector<record::key_event> &keys)
+std::string model_trace(const program &p, uint32_t time, const std::vector<record::key_event> &keys,
+                        model_tables *tables = nullptr)
 {
     model_generator g = model_generator::from_time(time);
     std::string t = "initgraph 0 0 ../bgi\nrandomize " + std::to_string(time & 0xFFFFu) + "\n";
@@ -100,10 +129,23 @@ std::string model_trace(const program &p, uint32_t time, const std::vector<recor
                     b[i].vel.y = float((double(b[j].pos.y) - b[i].pos.y) * 1e-06 * b[j].m + b[i].vel.y);
                     b[i].vel.z = float((double(b[j].pos.z) - b[i].pos.z) * 1e-06 * b[j].m + b[i].vel.z);
                 }
-                if (p.v->inarea(&b[i], &b[j]) == 1)
+                if (p.v->inarea(&b[i], &b[j]) == 1) {
+                    const vektor va = b[i].vel, vb = b[j].vel;
+                    const bool counts = worked(b[i], b[j]);
                     p.v->odraz(&b[i], &b[j]);
+                    if (tables && counts)
+                        tables->impacts += std::to_string(poll) + "," + std::to_string(i) + "," + std::to_string(j) +
+                                           figures({va.x, va.y, va.z, vb.x, vb.y, vb.z, b[i].vel.x, b[i].vel.y,
+                                                    b[i].vel.z, b[j].vel.x, b[j].vel.y, b[j].vel.z}) +
+                                           "\n";
+                }
             }
         }
+        for (int i = 0; i < p.n && tables; ++i)
+            tables->balls += std::to_string(poll) + "," + std::to_string(i) +
+                             figures({b[i].m, b[i].r, b[i].pos.x, b[i].pos.y, b[i].pos.z, b[i].vel.x, b[i].vel.y,
+                                      b[i].vel.z}) +
+                             "\n";
         int code = -1;
         for (const record::key_event &k : keys)
             code = k.poll == poll ? k.code : code;
@@ -133,9 +175,12 @@ std::string first_difference(const std::vector<std::string> &got, const std::vec
     return "";
 }
 
-std::string run(const program &p, uint32_t time, const std::vector<record::key_event> &keys, long polls = 100000)
+std::string run(const program &p, uint32_t time, const std::vector<record::key_event> &keys, long polls = 100000,
+                const std::string &balls = "", const std::string &impacts = "")
 {
     record::options o;
+    o.balls_file = balls;
+    o.impacts_file = impacts;
     o.program = p.name;
     o.time = time;
     o.keys = keys;
@@ -172,7 +217,8 @@ TEST(SpatialPrograms, SeededScatterAndEnter)
     }
 }
 
-// Hundreds of frames, with an ignored key, Enter and Esc, against the model of the frame loop.
+// Hundreds of frames, with an ignored key, Enter and Esc, against the model of the frame
+// loop: the trace, and each ball and impact as the recorder's tables give them, byte for byte.
 TEST(SpatialPrograms, RunsFollowTheFrameLoop)
 {
     struct scenario {
@@ -184,12 +230,23 @@ TEST(SpatialPrograms, RunsFollowTheFrameLoop)
         {1234567, {{2, 0}, {3, 72}, {200, 13}, {201, 13}, {420, 27}}},
         {65535, {{700, 27}}}, // duo3d's start scene meets and parts in these frames
     };
+    scratch_folder folder("ballsim_spatial");
     for (const program &p : programs) {
+        long impacts = 0;
         for (const scenario &s : scenarios) {
-            std::vector<std::string> got = trace_lines(run(p, s.time, s.keys));
-            std::string diff = first_difference(got, trace_lines(model_trace(p, s.time, s.keys)));
+            std::vector<std::string> got =
+                trace_lines(run(p, s.time, s.keys, 100000, folder.path("balls.csv"), folder.path("impacts.csv")));
+            model_tables model;
+            std::string diff = first_difference(got, trace_lines(model_trace(p, s.time, s.keys, &model)));
             EXPECT_EQ(diff, "") << p.name << " with time " << s.time;
+            for (const auto &[table, want] : {std::pair{"balls.csv", &model.balls}, {"impacts.csv", &model.impacts}}) {
+                const std::string written = folder.read(table);
+                EXPECT_TRUE(written == *want) << p.name << " with time " << s.time << ", " << table << ": "
+                                              << first_difference(trace_lines(written), trace_lines(*want));
+            }
+            impacts += std::count(model.impacts.begin(), model.impacts.end(), '\n') - 1;
         }
+        EXPECT_GT(impacts, 0) << p.name << ": no impact to compare";
     }
 }
 
