@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -71,6 +73,27 @@ struct model_tables {
     }
 
     long impact_rows() const { return long(std::count(impacts.begin(), impacts.end(), '\n')) - 1; }
+};
+
+// The keyboard as the recorder scripts it: the codes given for poll P join the buffer just
+// before the P-th kbhit call, and getch takes them one at a time in that order.
+struct model_keyboard {
+    std::vector<record::key_event> keys;
+    std::deque<uint8_t> buffer{};
+
+    bool kbhit(long poll)
+    {
+        for (const record::key_event &k : keys)
+            if (k.poll == poll)
+                buffer.push_back(k.code);
+        return !buffer.empty();
+    }
+    uint8_t getch()
+    {
+        const uint8_t code = buffer.front();
+        buffer.pop_front();
+        return code;
+    }
 };
 
 // The first line where two tables part, or "" when they are the same bytes.
