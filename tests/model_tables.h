@@ -44,8 +44,12 @@ struct model_tables {
     // Balls a and b met with velocities va, vb and left with ua, ub.
     void impact(int a, int b, vektor va, vektor vb, vektor ua, vektor ub)
     {
-        pending.push_back("," + std::to_string(a) + "," + std::to_string(b) +
-                          figures({va.x, va.y, va.z, vb.x, vb.y, vb.z, ua.x, ua.y, ua.z, ub.x, ub.y, ub.z}) + "\n");
+        std::string row = ",";
+        row += std::to_string(a);
+        row += ",";
+        row += std::to_string(b);
+        row += figures({va.x, va.y, va.z, vb.x, vb.y, vb.z, ua.x, ua.y, ua.z, ub.x, ub.y, ub.z});
+        pending.push_back(row + "\n");
     }
 
     // The next poll, answered: each ball (fields pos, vel, m, r) as it stands, and the totals,
