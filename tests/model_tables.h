@@ -38,7 +38,7 @@ struct model_tables {
     std::string lab = "frame,balls,kinetic,px,py,pz,momentum,impacts\n";
     std::string balls = "frame,ball,m,r,x,y,z,vx,vy,vz\n";
     std::string impacts = "frame,a,b,vax,vay,vaz,vbx,vby,vbz,uax,uay,uaz,ubx,uby,ubz\n";
-    std::vector<std::string> pending; // this frame's impacts, each row past its frame number
+    std::vector<std::string> pending; // this frame's impacts, each row still without its frame
     long polls = 0;                   // answered so far
 
     // Balls a and b met with velocities va, vb and left with ua, ub.
