@@ -2,19 +2,16 @@
 // the generator.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <initializer_list>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "device/record/recorder.h"
 #include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
-#include "tests/scratch_folder.h"
+#include "tests/model_tables.h"
 #include "tests/spatial_cases.h"
 #include "tests/traced.h"
 
@@ -83,23 +80,6 @@ std::string circle(const koule &b, int color)
            std::to_string(px(b.pos.y)) + " " + std::to_string(px(b.r)) + "\n";
 }
 
-// The recorder's --balls and --impacts as the model reads them, each figure with 17 digits.
-struct model_tables {
-    std::string balls = "frame,ball,m,r,x,y,z,vx,vy,vz\n";
-    std::string impacts = "frame,a,b,vax,vay,vaz,vbx,vby,vbz,uax,uay,uaz,ubx,uby,ubz\n";
-};
-
-std::string figures(std::initializer_list<float> values)
-{
-    std::string row;
-    char text[32];
-    for (float v : values) {
-        std::snprintf(text, sizeof text, ",%.17g", double(v));
-        row += text;
-    }
-    return row;
-}
-
 // An impact is worked unless the centres coincide or the masses add up to nothing.
 bool worked(const koule &a, const koule &b)
 {
@@ -134,18 +114,12 @@ std::string model_trace(const program &p, uint32_t time, const std::vector<recor
                     const bool counts = worked(b[i], b[j]);
                     p.v->odraz(&b[i], &b[j]);
                     if (tables && counts)
-                        tables->impacts += std::to_string(poll) + "," + std::to_string(i) + "," + std::to_string(j) +
-                                           figures({va.x, va.y, va.z, vb.x, vb.y, vb.z, b[i].vel.x, b[i].vel.y,
-                                                    b[i].vel.z, b[j].vel.x, b[j].vel.y, b[j].vel.z}) +
-                                           "\n";
+                        tables->impact(i, j, va, vb, b[i].vel, b[j].vel);
                 }
             }
         }
-        for (int i = 0; i < p.n && tables; ++i)
-            tables->balls += std::to_string(poll) + "," + std::to_string(i) +
-                             figures({b[i].m, b[i].r, b[i].pos.x, b[i].pos.y, b[i].pos.z, b[i].vel.x, b[i].vel.y,
-                                      b[i].vel.z}) +
-                             "\n";
+        if (tables)
+            tables->poll(b.data(), p.n);
         int code = -1;
         for (const record::key_event &k : keys)
             code = k.poll == poll ? k.code : code;
@@ -175,18 +149,21 @@ std::string first_difference(const std::vector<std::string> &got, const std::vec
     return "";
 }
 
-std::string run(const program &p, uint32_t time, const std::vector<record::key_event> &keys, long polls = 100000,
-                const std::string &balls = "", const std::string &impacts = "")
+record::options run_options(const program &p, uint32_t time, const std::vector<record::key_event> &keys,
+                            long polls = 100000)
 {
     record::options o;
-    o.balls_file = balls;
-    o.impacts_file = impacts;
     o.program = p.name;
     o.time = time;
     o.keys = keys;
     o.polls = polls;
+    return o;
+}
+
+std::string run(const program &p, uint32_t time, const std::vector<record::key_event> &keys, long polls = 100000)
+{
     int status = -1;
-    std::string t = record::trace_run(o, &status);
+    std::string t = record::trace_run(run_options(p, time, keys, polls), &status);
     EXPECT_EQ(status, 0) << p.name;
     return t;
 }
@@ -218,7 +195,8 @@ TEST(SpatialPrograms, SeededScatterAndEnter)
 }
 
 // Hundreds of frames, with an ignored key, Enter and Esc, against the model of the frame
-// loop: the trace, and each ball and impact as the recorder's tables give them, byte for byte.
+// loop: the trace, and the totals, each ball and each impact as the recorder's tables give
+// them, byte for byte.
 TEST(SpatialPrograms, RunsFollowTheFrameLoop)
 {
     struct scenario {
@@ -230,21 +208,15 @@ TEST(SpatialPrograms, RunsFollowTheFrameLoop)
         {1234567, {{2, 0}, {3, 72}, {200, 13}, {201, 13}, {420, 27}}},
         {65535, {{700, 27}}}, // duo3d's start scene meets and parts in these frames
     };
-    scratch_folder folder("ballsim_spatial");
     for (const program &p : programs) {
         long impacts = 0;
         for (const scenario &s : scenarios) {
-            std::vector<std::string> got =
-                trace_lines(run(p, s.time, s.keys, 100000, folder.path("balls.csv"), folder.path("impacts.csv")));
+            const std::string what = std::string(p.name) + " with time " + std::to_string(s.time);
             model_tables model;
-            std::string diff = first_difference(got, trace_lines(model_trace(p, s.time, s.keys, &model)));
-            EXPECT_EQ(diff, "") << p.name << " with time " << s.time;
-            for (const auto &[table, want] : {std::pair{"balls.csv", &model.balls}, {"impacts.csv", &model.impacts}}) {
-                const std::string written = folder.read(table);
-                EXPECT_TRUE(written == *want) << p.name << " with time " << s.time << ", " << table << ": "
-                                              << first_difference(trace_lines(written), trace_lines(*want));
-            }
-            impacts += std::count(model.impacts.begin(), model.impacts.end(), '\n') - 1;
+            const std::string want = model_trace(p, s.time, s.keys, &model);
+            const std::string got = expect_model_tables(run_options(p, s.time, s.keys), model, what);
+            EXPECT_EQ(first_difference(trace_lines(got), trace_lines(want)), "") << what;
+            impacts += model.impact_rows();
         }
         EXPECT_GT(impacts, 0) << p.name << ": no impact to compare";
     }
