@@ -95,8 +95,10 @@ inline bool impulse(ball *a, ball *b)
     const float pa = along(a->vel), pb = along(b->vel);
     const float ja = double(2.0f) * b->m * (double(pb) - pa) * q;
     const float jb = double(2.0f) * a->m * (double(pa) - pb) * q;
-    a->vel = {float(a->vel.x + double(ja) * n.x), float(a->vel.y + double(ja) * n.y), float(a->vel.z + double(ja) * n.z)};
-    b->vel = {float(b->vel.x + double(jb) * n.x), float(b->vel.y + double(jb) * n.y), float(b->vel.z + double(jb) * n.z)};
+    a->vel = {float(a->vel.x + double(ja) * n.x), float(a->vel.y + double(ja) * n.y),
+              float(a->vel.z + double(ja) * n.z)};
+    b->vel = {float(b->vel.x + double(jb) * n.x), float(b->vel.y + double(jb) * n.y),
+              float(b->vel.z + double(jb) * n.z)};
     return true;
 }
 

@@ -11,8 +11,8 @@
 #include "device/record/recorder.h"
 #include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
-#include "tests/model_tables.h"
 #include "tests/model_spatial.h"
+#include "tests/model_tables.h"
 #include "tests/traced.h"
 
 namespace {
@@ -182,9 +182,20 @@ TEST(SpatialPrograms, SeededScatterAndEnter)
     }
 }
 
-// Hundreds of frames, with an ignored key, Enter and Esc, against the model of the frame
-// loop: the trace, and the totals, each ball and each impact as the recorder's tables give
-// them, byte for byte.
+// One run through the recorder against the model of the frame loop: the trace, and the
+// totals, each ball and each impact as the recorder's tables give them, byte for byte.
+// Returns the model's impact rows.
+long expect_run_follows_model(const program &p, uint32_t time, const std::vector<record::key_event> &keys)
+{
+    const std::string what = std::string(p.name) + " with time " + std::to_string(time);
+    model_tables model;
+    const std::string want = model_trace(p, time, keys, &model);
+    const std::string got = expect_model_tables(run_options(p, time, keys), model, what);
+    EXPECT_EQ(first_difference(trace_lines(got), trace_lines(want)), "") << what;
+    return model.impact_rows();
+}
+
+// Hundreds of frames, with an ignored key, Enter and Esc.
 TEST(SpatialPrograms, RunsFollowTheFrameLoop)
 {
     struct scenario {
@@ -198,16 +209,22 @@ TEST(SpatialPrograms, RunsFollowTheFrameLoop)
     };
     for (const program &p : programs) {
         long impacts = 0;
-        for (const scenario &s : scenarios) {
-            const std::string what = std::string(p.name) + " with time " + std::to_string(s.time);
-            model_tables model;
-            const std::string want = model_trace(p, s.time, s.keys, &model);
-            const std::string got = expect_model_tables(run_options(p, s.time, s.keys), model, what);
-            EXPECT_EQ(first_difference(trace_lines(got), trace_lines(want)), "") << what;
-            impacts += model.impact_rows();
-        }
+        for (const scenario &s : scenarios)
+            impacts += expect_run_follows_model(p, s.time, s.keys);
         EXPECT_GT(impacts, 0) << p.name << ": no impact to compare";
     }
+}
+
+// duo3d's two scattered balls seldom meet: Enter every 1500 frames, on seeds under which
+// several of the scatters bring them together, gives impacts of pairs at random to compare.
+TEST(Duo3dProgram, ScatteredPairsFollowTheFrameLoop)
+{
+    const std::vector<record::key_event> keys = {{2, 13},    {1502, 13}, {3002, 13}, {4502, 13},
+                                                 {6002, 13}, {7502, 13}, {9000, 27}};
+    long impacts = 0;
+    for (uint32_t time : {625612u, 1567973u})
+        impacts += expect_run_follows_model(programs[0], time, keys);
+    EXPECT_GE(impacts, 5) << "too few impacts to compare";
 }
 
 // duo3d's start scene: ball 0 (-0.5, 0.1, 0) catches ball 1 (0.1, 0, 0.1), both of mass 40,
