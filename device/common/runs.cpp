@@ -70,6 +70,26 @@ void begin_replay(const session_file::log &run)
     r.plan.pause_at(run.polls);
     if (r.plan.unseen())
         r.going = live_runs::arrival::session;
+    else if (viewer::paused() && run.polls > 0) // opened while paused: held at its frame 0
+        viewer::note("session opened at frame 0, paused: it plays to frame " + std::to_string(run.polls) +
+                     " and pauses there");
+}
+
+// Seen at poll polls: input that came while the run played frames ahead (its own after a
+// step back, or a session's) cuts them off here and joins at the next poll, as it would
+// live; the title says what went. An unseen run keeps it waiting until it is seen.
+void take_input(int64_t polls)
+{
+    input::latch &in = input::live();
+    if (in.arrived_while_playing()) {
+        int64_t last = in.reached();
+        in.cut();
+        if (last > polls)
+            viewer::note("cut at frame " + std::to_string(polls) + ": frames " + std::to_string(polls + 1) + " to " +
+                         std::to_string(last) + " dropped");
+    }
+    if (int dropped = in.take_dropped())
+        viewer::note(std::to_string(dropped) + (dropped == 1 ? " key" : " keys") + " dropped: too many before one frame");
 }
 
 } // namespace
@@ -105,7 +125,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
             in.start_again();
         else
             begin_replay(r.replay);
-        viewer::count_from_start();
+        viewer::count_from_start(next == schedule::next_run::again);
         if (live)
             viewer::show_hint();
     }
@@ -180,32 +200,30 @@ void at_poll()
     if (r.seek_until >= 0) {
         // The impact came in the frame before this poll: its picture is the one on view.
         bool impact = lab::read().impacts > r.impacts_before;
-        if (impact || polls >= r.seek_until) {
-            r.seek_until = -1;
-            if (r.hooks.show_visual_page)
-                r.hooks.show_visual_page();
-            viewer::hold_at(polls, impact ? "impact at frame " + std::to_string(polls)
-                                          : "no impact in " + std::to_string(impact_search) + " frames");
-        }
-        return;
-    }
-    if (r.plan.unseen()) {
-        if (r.plan.reached(polls)) {
-            if (r.hooks.show_visual_page)
-                r.hooks.show_visual_page();
-            // A replay's frame may be its last: then it goes on live from there.
-            bool end = r.plan.replay_ends(polls);
-            std::string frame = "frame " + std::to_string(polls);
-            viewer::hold_at(polls, end                                       ? "end of the session: live from here"
-                                   : r.going == live_runs::arrival::session ? frame + " of the session"
-                                   : r.going == live_runs::arrival::jump    ? "at " + frame
-                                                                            : "back to " + frame);
-            r.going = live_runs::arrival::back;
-        }
-        return;
-    }
-    if (r.plan.replay_ends(polls))
+        if (!impact && polls < r.seek_until)
+            return;
+        r.seek_until = -1;
+        if (r.hooks.show_visual_page)
+            r.hooks.show_visual_page();
+        viewer::hold_at(polls, impact ? "impact at frame " + std::to_string(polls)
+                                      : "no impact in " + std::to_string(impact_search) + " frames");
+    } else if (r.plan.unseen()) {
+        if (!r.plan.reached(polls))
+            return;
+        if (r.hooks.show_visual_page)
+            r.hooks.show_visual_page();
+        // A replay's frame may be its last: then it goes on live from there.
+        bool end = r.plan.replay_ends(polls);
+        std::string frame = "frame " + std::to_string(polls);
+        viewer::hold_at(polls, end                                       ? "end of the session: live from here"
+                               : r.going == live_runs::arrival::session ? frame + " of the session"
+                               : r.going == live_runs::arrival::jump    ? "at " + frame
+                                                                        : "back to " + frame);
+        r.going = live_runs::arrival::back;
+    } else if (r.plan.replay_ends(polls)) {
         viewer::hold_at(polls, "end of the session: live from here");
+    }
+    take_input(polls);
 }
 
 bool unseen() { return r.plan.unseen() || r.seek_until >= 0; }
