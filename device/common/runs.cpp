@@ -84,6 +84,7 @@ void take_input(int64_t polls)
     if (in.arrived_while_playing()) {
         int64_t last = in.reached();
         in.cut();
+        r.plan.pause_at(-1); // a session cut has no end to pause at any more
         if (last > polls)
             viewer::note("cut at frame " + std::to_string(polls) + ": frames " + std::to_string(polls + 1) + " to " +
                          std::to_string(last) + " dropped");
