@@ -4,7 +4,8 @@
 # Esc while paused behind ends the run, its session ending by that Esc. A key while paused
 # behind drops the frames ahead, says so, and is in the session with nothing of them. Ended
 # by SIGTERM during a step back's unseen run from the start, and saved by Ctrl+F6 during it,
-# the session holds every frame and key of the run.
+# the session holds every frame and key of the run; an Esc then ends the run where the step
+# back lands.
 # Usage: behind.sh BIN_DIR
 set -u
 bin=$(cd "${1:?usage: behind.sh BIN_DIR}" && pwd)
@@ -97,4 +98,22 @@ for file in table3d-0001.session "$work/term.session"; do
         fail "$file should hold the keys ${want[*]}: $(keys_in "$file" | tr '\n' ' ')"
 done
 echo "ended during a step back from frame $front, the sessions hold the run whole"
+
+# --- Esc during a step back's run from the start: the run is let go at the frame before,
+# and the Esc, cutting the one frame ahead, ends it there.
+start table3d "$bin/table3d" "@$work/second0.session" --session "$work/esc-unseen.session"
+paused_at 0
+for _ in 1 2 3; do
+    xdotool key ctrl+i
+    paused_at $((n + 36000))
+done
+front=$n
+xdotool key ctrl+Left
+xdotool key Escape
+wait_end
+[ "$status" = 0 ] || fail "Esc during a step back should end table3d with status 0, not $status"
+[ "$(polls_in "$work/esc-unseen.session")" = $((front + 1)) ] &&
+    [ "$(keys_in "$work/esc-unseen.session" | tr '\n' ' ')" = "$((front + 1)):27 " ] ||
+    fail "Esc during the step back from $front should end the run at frame $((front + 1)) by that Esc: $(grep -- '^--' "$work/esc-unseen.session" | tr '\n' ' ')"
+echo "Esc during a step back from frame $front ended the run there"
 finish "behind: Esc ends the run, a key cuts it, a session kept during a run from the start is whole"
