@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "device/common/runs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -38,7 +39,8 @@ struct live_runs {
     int64_t impacts_before = 0;  // the impacts counted when it set out
     steady::time_point next_look{};
     session_file::log replay{};  // the session replay() asked for
-    bool seeking = false;        // an unseen run goes to a replay's frame, not back a frame
+    // Why an unseen run goes to its frame, for the title once there.
+    enum class arrival { back, jump, session } going = arrival::back;
     bool taking = false;         // the run is made again for its tables
     run_tables::writer tables = nullptr;
     int64_t tables_frame = 0;
@@ -76,13 +78,50 @@ void tables_end(bool whole)
         done(whole);
 }
 
+// The title's note, from a printf format of up to three numbers.
+void note(const char *format, long long a, long long b = 0, long long c = 0)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    viewer::note(text);
+}
+
+// The run is held at frame, the title saying why (a format of the frame or of number).
+void hold_at(int64_t frame, const char *why, long long number = -1)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, why, number < 0 ? static_cast<long long>(frame) : number);
+    viewer::hold_at(frame, text);
+}
+
 // A replay begins, unseen up to its frame where the plan seeks one: the session's input
 // and a pause at its end.
 void begin_replay(const session_file::log &run)
 {
     input::live().start_replay(run);
     r.plan.pause_at(run.polls);
-    r.seeking = r.plan.unseen();
+    if (r.plan.unseen())
+        r.going = live_runs::arrival::session;
+    else if (viewer::paused() && run.polls > 0) // opened while paused: held at its frame 0
+        note("session opened at frame 0, paused: it plays to frame %lld and pauses there", run.polls);
+}
+
+// Seen at poll polls: input that came while the run played frames ahead (its own after a
+// step back, or a session's) cuts them off here and joins at the next poll, as it would
+// live; the title says what went. An unseen run keeps it waiting until it is seen.
+void take_input(int64_t polls)
+{
+    input::latch &in = input::live();
+    if (in.arrived_while_playing()) {
+        int64_t last = in.reached();
+        in.cut();
+        r.plan.pause_at(-1); // a session cut has no end to pause at any more
+        if (last > polls)
+            note("cut at frame %lld: frames %lld to %lld dropped", polls, polls + 1, last);
+    }
+    if (int dropped = in.take_dropped())
+        note(dropped == 1 ? "%lld key dropped: too many before one frame" : "%lld keys dropped: too many before one frame",
+             dropped);
 }
 
 } // namespace
@@ -110,7 +149,8 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
         core::reset();
         schedule::next_run next = r.plan.next();
         bool live = next == schedule::next_run::live;
-        r.seeking = false;
+        if (next != schedule::next_run::again)
+            r.going = live_runs::arrival::back;
         if (live)
             in.start_live(clock_reading());
         else if (next == schedule::next_run::again)
@@ -121,7 +161,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
             run_tables::begin(r.tables, r.tables_frame);
         else if (r.taking)
             tables_end(false); // a restart came first
-        viewer::count_from_start();
+        viewer::count_from_start(next == schedule::next_run::again);
         if (live)
             viewer::show_hint();
     }
@@ -164,6 +204,20 @@ void step_back()
         r.plan.step_back(viewer::frame());
 }
 
+int64_t reached() { return input::live().reached(); }
+
+void go_to(int64_t frame)
+{
+    if (r.taking)
+        return;
+    // A jump takes the place of a search for an impact under way.
+    frame = std::clamp<int64_t>(frame, 0, reached());
+    if (r.plan.go_to(frame, input::live().polls())) {
+        r.seek_until = -1;
+        r.going = live_runs::arrival::jump;
+    }
+}
+
 void next_impact()
 {
     if (r.plan.unseen() || r.seek_until >= 0 || r.taking)
@@ -200,33 +254,32 @@ void at_poll()
     if (r.seek_until >= 0) {
         // The impact came in the frame before this poll: its picture is the one on view.
         bool impact = lab::read().impacts > r.impacts_before;
-        if (impact || polls >= r.seek_until) {
-            r.seek_until = -1;
-            if (r.hooks.show_visual_page)
-                r.hooks.show_visual_page();
-            viewer::hold_at(polls, impact ? "impact at frame " + std::to_string(polls)
-                                          : "no impact in " + std::to_string(impact_search) + " frames");
-        }
-        return;
-    }
-    if (r.plan.unseen()) {
-        if (r.plan.reached(polls)) {
-            if (r.hooks.show_visual_page)
-                r.hooks.show_visual_page();
-            // A replay's frame may be its last: then it goes on live from there.
-            bool end = r.plan.replay_ends(polls);
-            viewer::hold_at(polls, end         ? "end of the session: live from here"
-                                   : r.seeking ? "frame " + std::to_string(polls) + " of the session"
-                                   : r.taking  ? "frame " + std::to_string(polls)
-                                               : "back to frame " + std::to_string(polls));
-            r.seeking = false;
-            if (r.taking)
-                tables_end(true);
-        }
-        return;
-    }
-    if (r.plan.replay_ends(polls))
+        if (!impact && polls < r.seek_until)
+            return;
+        r.seek_until = -1;
+        if (r.hooks.show_visual_page)
+            r.hooks.show_visual_page();
+        hold_at(polls, impact ? "impact at frame %lld" : "no impact in %lld frames", impact ? polls : impact_search);
+    } else if (r.plan.unseen()) {
+        if (!r.plan.reached(polls))
+            return;
+        if (r.hooks.show_visual_page)
+            r.hooks.show_visual_page();
+        // A replay's frame may be its last: then it goes on live from there.
+        bool end = r.plan.replay_ends(polls);
+        const char *why = end                                       ? "end of the session: live from here"
+                          : r.going == live_runs::arrival::session ? "frame %lld of the session"
+                          : r.taking                               ? "frame %lld"
+                          : r.going == live_runs::arrival::jump    ? "at frame %lld"
+                                                                   : "back to frame %lld";
+        hold_at(polls, why);
+        r.going = live_runs::arrival::back;
+        if (r.taking)
+            tables_end(true);
+    } else if (r.plan.replay_ends(polls)) {
         viewer::hold_at(polls, "end of the session: live from here");
+    }
+    take_input(polls);
 }
 
 bool unseen() { return r.plan.unseen() || r.seek_until >= 0; }
