@@ -99,6 +99,31 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
     viewer::apply(action::normal);
 }
 
+TEST(ViewerActions, TheTimelineIsUpWhilePausedUntilItsActionShowsItAlwaysOrHidesIt)
+{
+    // Up while paused (as a window opens) or always: the action hides it.
+    viewer::start("duo2d", viewer::backend{});
+    if (!viewer::paused())
+        viewer::apply(action::pause);
+    if (viewer::timeline_shown())
+        viewer::apply(action::timeline);
+    for (bool paused : {false, true, false}) {
+        if (viewer::paused() != paused)
+            viewer::apply(action::pause);
+        EXPECT_FALSE(viewer::timeline_shown()) << "hidden, and so also while paused: " << paused;
+    }
+    viewer::apply(action::timeline);
+    for (bool paused : {false, true, false}) {
+        if (viewer::paused() != paused)
+            viewer::apply(action::pause);
+        EXPECT_TRUE(viewer::timeline_shown()) << "shown, and so also while running: " << paused;
+    }
+    viewer::apply(action::pause);
+    viewer::apply(action::timeline);
+    EXPECT_FALSE(viewer::timeline_shown()) << "hidden while paused";
+    viewer::apply(action::pause);
+}
+
 TEST(ViewerActions, APausedStepLetsOneFrameThroughAndTheTitleTellsThePause)
 {
     viewer::start("duo2d", viewer::backend{});

@@ -150,6 +150,8 @@ int64_t reached() { return input::live().reached(); }
 
 void go_to(int64_t frame)
 {
+    if (!r.running) // a window that is no run of go()'s (the tests' probe) has no frames to go to
+        return;
     // A jump takes the place of a search for an impact under way.
     frame = std::clamp<int64_t>(frame, 0, reached());
     if (r.plan.go_to(frame, input::live().polls())) {

@@ -38,7 +38,10 @@ struct viewer_state {
     backend hooks;
     pacing::pacer pace;
     int zoom = 1;
-    bool help_up = false, lab_up = false, timeline_up = false, muted = false;
+    bool help_up = false, lab_up = false, muted = false;
+    // The timeline is up while paused until its action hides it, and then not even then;
+    // shown by its action, it is up at any time.
+    enum class timeline { while_paused, always, never } line = timeline::while_paused;
     bool paused_before_help = false;
     int64_t hint_until = -1; // the frame at which the hint goes down; -1: it is down
     enum class escape { none, waiting, read } esc = escape::none; // an Esc let through a pause
@@ -123,7 +126,7 @@ void apply(action a)
     case action::release_mouse: call(v.hooks.release_mouse); break;
     case action::mute: v.muted = !v.muted; break;
     case action::timeline:
-        v.timeline_up = !v.timeline_up;
+        v.line = timeline_shown() ? viewer_state::timeline::never : viewer_state::timeline::always;
         compose_again();
         break;
     }
@@ -200,6 +203,7 @@ void hold_at(int64_t frame, const std::string &why)
     v.pace.go_to(frame);
     if (!v.pace.paused())
         apply(action::pause);
+    compose_again(); // the timeline's mark, at the frame held
     note(why);
 }
 
@@ -215,7 +219,10 @@ int speed() { return v.pace.speed(); }
 int zoom() { return v.zoom; }
 bool help_shown() { return v.help_up; }
 bool lab_shown() { return v.lab_up; }
-bool timeline_shown() { return v.timeline_up || v.pace.paused(); }
+bool timeline_shown()
+{
+    return v.line == viewer_state::timeline::always || (v.line == viewer_state::timeline::while_paused && v.pace.paused());
+}
 double pause_ms(unsigned ms) { return pacing::pause_ms(v.pace.speed(), ms); }
 bool click_heard() { return !v.muted && pacing::click_heard(v.pace.speed()); }
 bool muted() { return v.muted; }

@@ -98,7 +98,8 @@ int speed();     // as pacing.h names it
 int zoom();      // 1, 2, 4 or 8
 bool help_shown();
 bool lab_shown();
-// The timeline over the picture: while paused, and at any time once its action shows it.
+// The timeline over the picture: while paused, until its action hides it (from then on
+// also while paused) or shows it (from then on at any time).
 bool timeline_shown();
 bool muted();
 double pause_ms(unsigned ms); // a program's pause at the speed
