@@ -57,8 +57,9 @@ void lay_out(int64_t frame, int64_t reached)
     for (int x = 0; x < g.bar_width; ++x) {
         int64_t first = 0, last = 0;
         timeline::frames_of(x, g.bar_width, reached, &first, &last);
+        // Three pixels wide, so that a lone impact stands out.
         if (g.run.impact_between(first, last))
-            fill(g.bar_left + x, tick_top, 1, tick_h, tick_colour);
+            fill(g.bar_left + x - 1, tick_top, 3, tick_h, tick_colour);
     }
     fill(at - 1, 0, 3, g.height, mark_colour);
 }
