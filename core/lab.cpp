@@ -11,8 +11,31 @@ constexpr int most = 64; // more than any program has
 const void *watched[most];
 int count = 0;
 lab::reading (*sum)() = nullptr;
+lab::ball_state (*state)(const void *) = nullptr;
 const char *note_text = "";
 int64_t impacts = 0;
+lab::listener listening = nullptr;
+
+// One ball's fields; the planar record's z is not its own.
+template <class ball> lab::ball_state state_of(const void *watched_ball)
+{
+    const ball &b = *static_cast<const ball *>(watched_ball);
+    lab::ball_state s{b.m, b.r, b.pos, b.vel};
+    if (std::is_same_v<ball, planar::koule>)
+        s.pos.z = s.vel.z = 0;
+    return s;
+}
+
+// Where a ball of an impact stands among the watched ones: by its address, -1 for none.
+int index_of(const void *b)
+{
+    for (int i = 0; i < count; ++i)
+        if (watched[i] == b)
+            return i;
+    return -1;
+}
+
+vektor velocity(const vektor *v, bool planar) { return {v->x, v->y, planar ? 0.0f : v->z}; }
 
 // Each ball's terms in double, added in index order; the planar record's z is not its own.
 template <class ball> lab::reading total()
@@ -40,6 +63,7 @@ template <class ball> void start(const ball *balls, int n, const char *note)
         watched[i] = &balls[i];
     count = n;
     sum = total<ball>;
+    state = state_of<ball>;
     note_text = note ? note : "";
 }
 
@@ -62,14 +86,38 @@ watch::~watch() { unwatch(); }
 
 reading read() { return sum ? sum() : reading{0, 0, 0, 0, 0, 0, impacts}; }
 
+ball_state ball(int i)
+{
+    return state && i >= 0 && i < count ? state(watched[i]) : ball_state{};
+}
+
 const char *note() { return note_text; }
 
-void impact() { ++impacts; }
+void listen(listener l) { listening = l; }
+
+impact::impact(const void *a, const void *b, const vektor *va, const vektor *vb, bool planar)
+    : a_(a), b_(b), va_(va), vb_(vb), planar_(planar), found_{-1, -1, velocity(va, planar), velocity(vb, planar), {}, {}}
+{
+    ++impacts;
+}
+
+impact::~impact()
+{
+    if (!listening)
+        return;
+    hit h = found_;
+    h.a = index_of(a_);
+    h.b = index_of(b_);
+    h.ua = velocity(va_, planar_);
+    h.ub = velocity(vb_, planar_);
+    listening(h);
+}
 
 void unwatch()
 {
     count = 0;
     sum = nullptr;
+    state = nullptr;
     note_text = "";
     impacts = 0;
 }

@@ -12,6 +12,7 @@
 #include "core/reset.h"
 #include "core/run.h"
 #include "device/common/input_latch.h"
+#include "device/common/run_tables.h"
 #include "device/common/saving/safe_output.h"
 #include "device/common/saving/viewer_files.h"
 #include "device/common/session_file.h"
@@ -40,6 +41,10 @@ struct live_runs {
     session_file::log replay{};  // the session replay() asked for
     // Why an unseen run goes to its frame, for the title once there.
     enum class arrival { back, jump, session } going = arrival::back;
+    bool taking = false;         // the run is made again for its tables
+    run_tables::writer tables = nullptr;
+    int64_t tables_frame = 0;
+    void (*tables_done)(bool whole) = nullptr;
 };
 
 live_runs r;
@@ -62,6 +67,17 @@ bool write_session(output::file *out, const char *program)
     return ok;
 }
 
+// The tables are whole, or given up on; either way said once.
+void tables_end(bool whole)
+{
+    run_tables::end();
+    r.taking = false;
+    void (*done)(bool) = r.tables_done;
+    r.tables_done = nullptr;
+    if (done)
+        done(whole);
+}
+
 // A replay begins, unseen up to its frame where the plan seeks one: the session's input
 // and a pause at its end.
 void begin_replay(const session_file::log &run)
@@ -70,6 +86,27 @@ void begin_replay(const session_file::log &run)
     r.plan.pause_at(run.polls);
     if (r.plan.unseen())
         r.going = live_runs::arrival::session;
+    else if (viewer::paused() && run.polls > 0) // opened while paused: held at its frame 0
+        viewer::note("session opened at frame 0, paused: it plays to frame " + std::to_string(run.polls) +
+                     " and pauses there");
+}
+
+// Seen at poll polls: input that came while the run played frames ahead (its own after a
+// step back, or a session's) cuts them off here and joins at the next poll, as it would
+// live; the title says what went. An unseen run keeps it waiting until it is seen.
+void take_input(int64_t polls)
+{
+    input::latch &in = input::live();
+    if (in.arrived_while_playing()) {
+        int64_t last = in.reached();
+        in.cut();
+        r.plan.pause_at(-1); // a session cut has no end to pause at any more
+        if (last > polls)
+            viewer::note("cut at frame " + std::to_string(polls) + ": frames " + std::to_string(polls + 1) + " to " +
+                         std::to_string(last) + " dropped");
+    }
+    if (int dropped = in.take_dropped())
+        viewer::note(std::to_string(dropped) + (dropped == 1 ? " key" : " keys") + " dropped: too many before one frame");
 }
 
 } // namespace
@@ -105,10 +142,16 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
             in.start_again();
         else
             begin_replay(r.replay);
-        viewer::count_from_start();
+        if (r.taking && next == schedule::next_run::again)
+            run_tables::begin(r.tables, r.tables_frame);
+        else if (r.taking)
+            tables_end(false); // a restart came first
+        viewer::count_from_start(next == schedule::next_run::again);
         if (live)
             viewer::show_hint();
     }
+    if (r.taking)
+        tables_end(false);
     platform::close_screen(); // a run stopped before its closegraph leaves the screen open
     std::fflush(stdout);
     return status;
@@ -137,7 +180,7 @@ void replay(const session_file::log &run, int64_t frame)
 
 void step_back()
 {
-    if (r.seek_until >= 0)
+    if (r.seek_until >= 0 || r.taking)
         return;
     // Held, it goes back again at each repeat; presses faster than a run add up. From the
     // frame the title shows: a pause asked for in the middle of a frame holds the program
@@ -150,7 +193,9 @@ int64_t reached() { return input::live().reached(); }
 
 void go_to(int64_t frame)
 {
-    if (!r.running) // a window that is no run of go()'s (the tests' probe) has no frames to go to
+    // Nothing to go to outside a run of go()'s (the tests' probe has none), or while the
+    // run is made again for its tables.
+    if (!r.running || r.taking)
         return;
     // A jump takes the place of a search for an impact under way.
     frame = std::clamp<int64_t>(frame, 0, reached());
@@ -162,7 +207,7 @@ void go_to(int64_t frame)
 
 void next_impact()
 {
-    if (r.plan.unseen() || r.seek_until >= 0)
+    if (r.plan.unseen() || r.seek_until >= 0 || r.taking)
         return;
     r.seek_until = input::live().polls() + impact_search;
     r.impacts_before = lab::read().impacts;
@@ -174,40 +219,55 @@ void save_session(const std::string &folder)
     viewer::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
+bool take_tables(run_tables::writer write, void (*done)(bool whole))
+{
+    const int64_t frame = input::live().polls();
+    if (r.plan.unseen() || r.seek_until >= 0 || r.taking || !r.plan.again(frame))
+        return false;
+    r.taking = true;
+    r.tables = write;
+    r.tables_frame = frame;
+    r.tables_done = done;
+    return true;
+}
+
 void at_poll()
 {
     int64_t polls = input::live().polls();
     if (r.plan.stop_here(polls))
         throw core::stop{0};
+    if (run_tables::taking())
+        run_tables::at_poll(polls);
     if (r.seek_until >= 0) {
         // The impact came in the frame before this poll: its picture is the one on view.
         bool impact = lab::read().impacts > r.impacts_before;
-        if (impact || polls >= r.seek_until) {
-            r.seek_until = -1;
-            if (r.hooks.show_visual_page)
-                r.hooks.show_visual_page();
-            viewer::hold_at(polls, impact ? "impact at frame " + std::to_string(polls)
-                                          : "no impact in " + std::to_string(impact_search) + " frames");
-        }
-        return;
-    }
-    if (r.plan.unseen()) {
-        if (r.plan.reached(polls)) {
-            if (r.hooks.show_visual_page)
-                r.hooks.show_visual_page();
-            // A replay's frame may be its last: then it goes on live from there.
-            bool end = r.plan.replay_ends(polls);
-            std::string frame = "frame " + std::to_string(polls);
-            viewer::hold_at(polls, end                                       ? "end of the session: live from here"
-                                   : r.going == live_runs::arrival::session ? frame + " of the session"
-                                   : r.going == live_runs::arrival::jump    ? "at " + frame
-                                                                            : "back to " + frame);
-            r.going = live_runs::arrival::back;
-        }
-        return;
-    }
-    if (r.plan.replay_ends(polls))
+        if (!impact && polls < r.seek_until)
+            return;
+        r.seek_until = -1;
+        if (r.hooks.show_visual_page)
+            r.hooks.show_visual_page();
+        viewer::hold_at(polls, impact ? "impact at frame " + std::to_string(polls)
+                                      : "no impact in " + std::to_string(impact_search) + " frames");
+    } else if (r.plan.unseen()) {
+        if (!r.plan.reached(polls))
+            return;
+        if (r.hooks.show_visual_page)
+            r.hooks.show_visual_page();
+        // A replay's frame may be its last: then it goes on live from there.
+        bool end = r.plan.replay_ends(polls);
+        std::string frame = "frame " + std::to_string(polls);
+        viewer::hold_at(polls, end                                       ? "end of the session: live from here"
+                               : r.going == live_runs::arrival::session ? frame + " of the session"
+                               : r.taking                               ? frame
+                               : r.going == live_runs::arrival::jump    ? "at " + frame
+                                                                        : "back to " + frame);
+        r.going = live_runs::arrival::back;
+        if (r.taking)
+            tables_end(true);
+    } else if (r.plan.replay_ends(polls)) {
         viewer::hold_at(polls, "end of the session: live from here");
+    }
+    take_input(polls);
 }
 
 bool unseen() { return r.plan.unseen() || r.seek_until >= 0; }

@@ -108,6 +108,7 @@ void apply(action a)
     case action::picture: call(v.hooks.picture); break;
     case action::recording: call(v.hooks.recording); break;
     case action::save_session: call(v.hooks.save_session); break;
+    case action::data: call(v.hooks.save_data); break;
     case action::restart: call(v.hooks.restart); break;
     case action::help:
         // The list pauses the run while it is read, and leaves the pause as it found it.
@@ -132,11 +133,12 @@ void apply(action a)
     }
 }
 
-void escape_while_paused()
+void escape_while_paused(bool pause_coming)
 {
-    if (!v.pace.paused())
+    if (v.pace.paused())
+        apply(action::pause);
+    else if (!pause_coming)
         return;
-    apply(action::pause);
     v.esc = viewer_state::escape::waiting;
 }
 
@@ -187,10 +189,11 @@ const char *title()
 {
     bool recording = v.hooks.recording_on && v.hooks.recording_on();
     // A replay while the latch plays a script: a session's input up to its last poll, or
-    // after a step back the run's own up to the frame it had reached; from the poll where
-    // the script is used up, the keys typed take over and the run is live.
+    // after going back the run's own up to the frame it had reached; from the poll where
+    // the script is used up, or a key typed cuts it, the run is live.
+    const input::latch &in = input::live();
     view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, recording, v.muted,
-                           input::live().playing()};
+                           in.playing() ? in.reached() : -1};
     return v.title.update(v.program, state, seconds());
 }
 
@@ -201,16 +204,17 @@ void note(const std::string &text) { v.title.note(text.c_str(), seconds()); }
 void hold_at(int64_t frame, const std::string &why)
 {
     v.pace.go_to(frame);
-    if (!v.pace.paused())
+    if (!v.pace.paused() && v.esc == viewer_state::escape::none)
         apply(action::pause);
     compose_again(); // the timeline's mark, at the frame held
     note(why);
 }
 
-void count_from_start()
+void count_from_start(bool again)
 {
     v.pace.go_to(0);
-    v.esc = viewer_state::escape::none; // an Esc let through is the run's that read it
+    if (!again)
+        v.esc = viewer_state::escape::none; // an Esc let through is the run's that read it
 }
 
 int64_t frame() { return v.pace.frame(); }

@@ -86,9 +86,11 @@ void mouse_event(const SDL_Event &event)
         SDL_SetRelativeMouseMode(SDL_TRUE);
         return;
     }
-    // The motion of a pointer let go is the desktop's, and of one the window does not hold,
-    // while paused, the viewer's: not the program's.
-    if (event.type != SDL_MOUSEMOTION || (hidden && let_go) || (!held && viewer::paused()))
+    // The motion of a pointer let go is the desktop's, not the program's; so is that of the
+    // desktop's pointer while the run plays frames ahead, where it would cut them, and while
+    // paused, when it is the viewer's.
+    if (event.type != SDL_MOUSEMOTION || (hidden && let_go) || (!hidden && input::live().playing()) ||
+        (!held && viewer::paused()))
         return;
     double across = 1, down = 1;
     compositor::page_per_point(&across, &down);
