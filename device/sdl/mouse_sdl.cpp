@@ -74,6 +74,8 @@ void mouse_event(const SDL_Event &event)
         if (viewer::paused())
             return;
     }
+    if (event.type == SDL_MOUSEMOTION && !(event.motion.state & SDL_BUTTON_LMASK))
+        dragging = false; // let go where no release came
     if (event.type == SDL_MOUSEMOTION && dragging) {
         int x = 0, y = 0;
         to_output(event.motion.x, event.motion.y, &x, &y);
