@@ -78,6 +78,22 @@ void tables_end(bool whole)
         done(whole);
 }
 
+// The title's note, from a printf format of up to three numbers.
+void note(const char *format, long long a, long long b = 0, long long c = 0)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    viewer::note(text);
+}
+
+// The run is held at frame, the title saying why (a format of the frame or of number).
+void hold_at(int64_t frame, const char *why, long long number = -1)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, why, number < 0 ? static_cast<long long>(frame) : number);
+    viewer::hold_at(frame, text);
+}
+
 // A replay begins, unseen up to its frame where the plan seeks one: the session's input
 // and a pause at its end.
 void begin_replay(const session_file::log &run)
@@ -87,8 +103,7 @@ void begin_replay(const session_file::log &run)
     if (r.plan.unseen())
         r.going = live_runs::arrival::session;
     else if (viewer::paused() && run.polls > 0) // opened while paused: held at its frame 0
-        viewer::note("session opened at frame 0, paused: it plays to frame " + std::to_string(run.polls) +
-                     " and pauses there");
+        note("session opened at frame 0, paused: it plays to frame %lld and pauses there", run.polls);
 }
 
 // Seen at poll polls: input that came while the run played frames ahead (its own after a
@@ -102,11 +117,11 @@ void take_input(int64_t polls)
         in.cut();
         r.plan.pause_at(-1); // a session cut has no end to pause at any more
         if (last > polls)
-            viewer::note("cut at frame " + std::to_string(polls) + ": frames " + std::to_string(polls + 1) + " to " +
-                         std::to_string(last) + " dropped");
+            note("cut at frame %lld: frames %lld to %lld dropped", polls, polls + 1, last);
     }
     if (int dropped = in.take_dropped())
-        viewer::note(std::to_string(dropped) + (dropped == 1 ? " key" : " keys") + " dropped: too many before one frame");
+        note(dropped == 1 ? "%lld key dropped: too many before one frame" : "%lld keys dropped: too many before one frame",
+             dropped);
 }
 
 } // namespace
@@ -246,8 +261,7 @@ void at_poll()
         r.seek_until = -1;
         if (r.hooks.show_visual_page)
             r.hooks.show_visual_page();
-        viewer::hold_at(polls, impact ? "impact at frame " + std::to_string(polls)
-                                      : "no impact in " + std::to_string(impact_search) + " frames");
+        hold_at(polls, impact ? "impact at frame %lld" : "no impact in %lld frames", impact ? polls : impact_search);
     } else if (r.plan.unseen()) {
         if (!r.plan.reached(polls))
             return;
@@ -255,12 +269,12 @@ void at_poll()
             r.hooks.show_visual_page();
         // A replay's frame may be its last: then it goes on live from there.
         bool end = r.plan.replay_ends(polls);
-        std::string frame = "frame " + std::to_string(polls);
-        viewer::hold_at(polls, end                                       ? "end of the session: live from here"
-                               : r.going == live_runs::arrival::session ? frame + " of the session"
-                               : r.taking                               ? frame
-                               : r.going == live_runs::arrival::jump    ? "at " + frame
-                                                                        : "back to " + frame);
+        const char *why = end                                       ? "end of the session: live from here"
+                          : r.going == live_runs::arrival::session ? "frame %lld of the session"
+                          : r.taking                               ? "frame %lld"
+                          : r.going == live_runs::arrival::jump    ? "at frame %lld"
+                                                                   : "back to frame %lld";
+        hold_at(polls, why);
         r.going = live_runs::arrival::back;
         if (r.taking)
             tables_end(true);
