@@ -44,7 +44,7 @@ void fill(int x, int y, int w, int h, uint32_t colour)
                   g.pixels.begin() + static_cast<size_t>(row) * g.width + std::clamp(x + w, 0, g.width), colour);
 }
 
-// The bar's rows: ticks at the top, the track under them, the mark through both.
+// The bar's rows: ticks at the top, the track under them, the mark through the track.
 void lay_out(int64_t frame, int64_t reached)
 {
     std::fill(g.pixels.begin(), g.pixels.end(), backdrop);
@@ -61,7 +61,8 @@ void lay_out(int64_t frame, int64_t reached)
         if (g.run.impact_between(first, last))
             fill(g.bar_left + x - 1, tick_top, 3, tick_h, tick_colour);
     }
-    fill(at - 1, 0, 3, g.height, mark_colour);
+    // Under the ticks, so that an impact at the frame on view still shows.
+    fill(at - 1, track_top - 1, 3, g.height - track_top + 1, mark_colour);
 }
 
 // The sheet's size and place for an output, its buffer made anew when they change.

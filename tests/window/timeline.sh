@@ -5,7 +5,8 @@
 # to the frame where the button is let go; Home and End go to frame 0 and the last frame
 # reached; a click on a chart of F2's readout goes to the frame of its column. Ctrl+F5's
 # picture holds none of it. Ctrl+J shows it while running and hides it, also while paused;
-# then Home is the program's again. Usage: timeline.sh BIN_DIR
+# then Home is the program's again. An impact has its tick until a cut drops the frames
+# after it. Usage: timeline.sh BIN_DIR
 set -u
 bin=$(cd "${1:?usage: timeline.sh BIN_DIR}" && pwd)
 . "$(dirname "$0")/lib.sh"
@@ -112,6 +113,23 @@ xdotool key ctrl+F6
 wait_file duo2d-0001.session
 grep -q -- '^--key [0-9]*:71$' duo2d-0001.session ||
     fail "$path: Home with the timeline hidden did not reach duo2d: $(grep -- '^--key' duo2d-0001.session | tr '\n' ' ')"
+
+# duo2d's impact, from frame 0: a light red tick on the shown timeline; a key typed back at
+# frame 0 cuts the run there, and the tick goes with the frames after the cut.
+ticked() { shot "$work/now.png"; [[ "$(strip_colours "$work/now.png")" == *'#FF5555'* ]] || { running; false; }; }
+unticked() { shot "$work/now.png"; [[ "$(strip_colours "$work/now.png")" != *'#FF5555'* ]] || { running; false; }; }
+xdotool key ctrl+j Home
+paused_at 0
+unticked || fail "$path: a tick on the timeline before the impact was reached"
+xdotool key ctrl+i
+wait_title "impact at frame 415"
+eventually ticked || fail "$path: no tick on the timeline for the impact at frame 415"
+xdotool key Home
+paused_at 0
+xdotool key z
+step
+wait_title "cut at frame"
+eventually unticked || fail "$path: the impact's tick stayed after the run was cut before it: '$(title)'"
 
 xdotool key Pause Escape
 wait_end
