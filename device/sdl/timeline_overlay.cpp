@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The sheet is as wide as the picture and a thirty-second of its height, laid out again
-// whole where the frame on view, the frames reached or the ticks have changed: a few
-// thousand pixels, once a frame at most. Its buffer is made when the output takes a new
+// whole where the frame on view, the frames reached or the ticks have changed: some tens
+// of thousands of pixels, once a frame at most. Its buffer is made when the output takes a new
 // size, never while the run goes on.
 #include "device/sdl/timeline_overlay.h"
 
@@ -30,7 +30,7 @@ struct state {
     int x = 0, y = 0;            // its place in the output
     int bar_left = 0, bar_width = 0; // the bar's pixels in the sheet
     bool up = false;             // as last given
-    // What the sheet shows: none laid out while version is 0 and the model's is not.
+    // What the sheet shows: the model's version (all ones: nothing laid out yet) and frame.
     uint64_t version = ~uint64_t{0};
     int64_t frame = -1;
 };
