@@ -53,7 +53,7 @@ device_words=$(sed 's/--polls//g' "$root/README.md" | grep -n -i -E 'poll|kbhit|
 # the window's column and of the page's names every key there of each action it names, and
 # no key that is no action's; so does the first cell of each row of the tables of the
 # README and of docs/keys.md that names a key of the window's, one action a row; and every
-# action has its keys in each of the four.
+# action has its keys in each of the four (in the page's column, each the page has).
 action_keys() { # action_keys FILE PLACE...: what FILE's tables get wrong, a line each
     local file=$1
     shift
@@ -118,7 +118,8 @@ function check(cell, side, where,   n, i, k, a, m) {
 END {
     for (i = 1; i <= count; i++)
         for (where in places)
-            if (!((where, names[i]) in covered)) print names[i] " has no keys in " where
+            if (!((where, names[i]) in covered) && !(where == "its page column" && keys["page", names[i]] == ""))
+                print names[i] " has no keys in " where
 }
 BEGIN { n = split(wanted, w, "|"); for (i = 1; i <= n; i++) places[w[i]] }
 ' "$file"

@@ -87,4 +87,34 @@ TEST(LabReadoutSweep, TicksStayWithTheirFramesSlots)
     }
 }
 
+// A click on a chart's column goes to the frame shown there: the newest of the column's
+// slots, none in the gap ahead of the newest or in a column no frame has reached.
+TEST(LabReadoutSweep, EachColumnGivesTheNewestFrameItShowsAndTheGapNone)
+{
+    for (int width : {150, 416, 600, 1000}) {
+        for (int64_t last : {int64_t{200}, int64_t{1333}}) {
+            lab_readout::history h;
+            for (int64_t f = 0; f <= last; ++f)
+                h.record(f, with_kinetic(1));
+            int64_t oldest = std::max<int64_t>(last - (frames - lab_readout::sweep_gap) + 1, 0);
+            for (int c = 0; c < width; ++c) {
+                int64_t newest_here = -1;
+                for (int64_t f = oldest; f <= last; ++f) {
+                    auto [begin, end] = slot_columns(f % frames, width);
+                    if (c >= begin && c < end)
+                        newest_here = std::max(newest_here, f);
+                }
+                int64_t frame = -1;
+                bool found = lab_readout::swept_frame(h, width, c, &frame);
+                ASSERT_EQ(found, newest_here >= 0) << width << " columns, to frame " << last << ", column " << c;
+                if (found) {
+                    ASSERT_EQ(frame, newest_here) << width << " columns, to frame " << last << ", column " << c;
+                }
+            }
+        }
+    }
+    int64_t frame = 0;
+    EXPECT_FALSE(lab_readout::swept_frame(lab_readout::history{}, 300, 10, &frame)) << "nothing read yet";
+}
+
 } // namespace

@@ -49,7 +49,7 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
         state after; // from running at speed 1, zoom 2, nothing shown
         const char *hooks;
     } cases[] = {
-        {action::pause, {true, 1, 2, false, false}, "H"},
+        {action::pause, {true, 1, 2, false, false}, "Hc"}, // the timeline comes with the pause
         {action::step, {false, 1, 2, false, false}, ""}, // only while paused
         {action::step_back, {false, 1, 2, false, false}, "b"},
         {action::next_impact, {false, 1, 2, false, false}, "i"},
@@ -63,11 +63,12 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
         {action::save_session, {false, 1, 2, false, false}, "s"},
         {action::data, {false, 1, 2, false, false}, "d"},
         {action::restart, {false, 1, 2, false, false}, "R"},
-        {action::help, {true, 1, 2, true, false}, "Hc"}, // paused while the list is read
+        {action::help, {true, 1, 2, true, false}, "Hcc"}, // paused while the list is read
         {action::lab, {false, 1, 2, false, true}, "c"},
         {action::fullscreen, {false, 1, 2, false, false}, "f"},
         {action::release_mouse, {false, 1, 2, false, false}, "m"},
         {action::mute, {false, 1, 2, false, false, true}, ""},
+        {action::timeline, {false, 1, 2, false, false}, "c"},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(viewer::action_count)) << "an action of the list is not in the table";
     viewer::start("duo2d", recording_hooks());
@@ -84,6 +85,8 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
             viewer::apply(action::lab);
         if (viewer::muted())
             viewer::apply(action::mute);
+        if (viewer::timeline_shown())
+            viewer::apply(action::timeline);
         called.clear();
         viewer::apply(c.what);
         const viewer::action_info &info = viewer::about(c.what);
@@ -96,6 +99,31 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
     EXPECT_TRUE(viewer::paused());
     viewer::apply(action::pause);
     viewer::apply(action::normal);
+}
+
+TEST(ViewerActions, TheTimelineIsUpWhilePausedUntilItsActionShowsItAlwaysOrHidesIt)
+{
+    // Up while paused (as a window opens) or always: the action hides it.
+    viewer::start("duo2d", viewer::backend{});
+    if (!viewer::paused())
+        viewer::apply(action::pause);
+    if (viewer::timeline_shown())
+        viewer::apply(action::timeline);
+    for (bool paused : {false, true, false}) {
+        if (viewer::paused() != paused)
+            viewer::apply(action::pause);
+        EXPECT_FALSE(viewer::timeline_shown()) << "hidden, and so also while paused: " << paused;
+    }
+    viewer::apply(action::timeline);
+    for (bool paused : {false, true, false}) {
+        if (viewer::paused() != paused)
+            viewer::apply(action::pause);
+        EXPECT_TRUE(viewer::timeline_shown()) << "shown, and so also while running: " << paused;
+    }
+    viewer::apply(action::pause);
+    viewer::apply(action::timeline);
+    EXPECT_FALSE(viewer::timeline_shown()) << "hidden while paused";
+    viewer::apply(action::pause);
 }
 
 TEST(ViewerActions, APausedStepLetsOneFrameThroughAndTheTitleTellsThePause)

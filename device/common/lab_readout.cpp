@@ -123,6 +123,28 @@ double sweep(const history &h, series which, int width, int height, column *out)
     return plot(h, first, which, width, height, out, [&](int i) { return (h.at(i).frame % frames + frames) % frames; });
 }
 
+bool swept_frame(const history &h, int width, int c, int64_t *frame)
+{
+    if (width <= 0 || c < 0 || c >= width || h.size() == 0)
+        return false;
+    // The frames the sweep shows are consecutive and fewer than its slots, so each slot
+    // holds one at most: of the slots the column shows, the one of the newest frame.
+    int64_t newest = h.newest().frame, oldest = h.at(std::max(h.size() - (frames - sweep_gap), 0)).frame;
+    bool found = false;
+    for (int64_t slot = 0; slot < frames; ++slot) {
+        int begin = static_cast<int>(slot * width / frames);
+        int end = std::max(begin + 1, static_cast<int>((slot + 1) * width / frames));
+        if (c < begin || c >= end)
+            continue;
+        int64_t f = newest - ((newest % frames + frames - slot) % frames);
+        if (f >= oldest && (!found || f > *frame)) {
+            *frame = f;
+            found = true;
+        }
+    }
+    return found;
+}
+
 text describe(const sample &s, const char *note)
 {
     const lab::reading &r = s.reading;

@@ -74,6 +74,10 @@ double chart(const history &h, series s, int width, int height, column *out);
 constexpr int sweep_gap = frames / 40;
 double sweep(const history &h, series s, int width, int height, column *out);
 
+// The frame that column c of a sweep of `width` columns shows, false where it shows none
+// (the gap, or a column no frame has reached yet): the newest of those in the column.
+bool swept_frame(const history &h, int width, int c, int64_t *frame);
+
 // The readout's text for one sample and the watching program's note (lab::note()).
 struct text {
     static constexpr int figures = 6;        // the lines of figures, first

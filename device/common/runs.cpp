@@ -208,7 +208,9 @@ int64_t reached() { return input::live().reached(); }
 
 void go_to(int64_t frame)
 {
-    if (r.taking)
+    // Nothing to go to outside a run of go()'s (the tests' probe has none), or while the
+    // run is made again for its tables.
+    if (!r.running || r.taking)
         return;
     // A jump takes the place of a search for an impact under way.
     frame = std::clamp<int64_t>(frame, 0, reached());

@@ -12,7 +12,10 @@ namespace viewer {
 
 const action_info actions[] = {
 #define VIEWER_ACTION(name, effect, site, site_keys, window_keys)                                          \
-    {action::name, #name, effect, std::strcmp(site, "viewer") == 0 ? on_site::viewer : on_site::script},
+    {action::name, #name, effect,                                                                          \
+     std::strcmp(site, "viewer") == 0   ? on_site::viewer                                                 \
+     : std::strcmp(site, "script") == 0 ? on_site::script                                                 \
+                                        : on_site::none},
 #include "device/common/viewer_actions.def"
 #undef VIEWER_ACTION
 };
@@ -36,6 +39,9 @@ struct viewer_state {
     pacing::pacer pace;
     int zoom = 1;
     bool help_up = false, lab_up = false, muted = false;
+    // The timeline is up while paused until its action hides it, and then not even then;
+    // shown by its action, it is up at any time.
+    enum class timeline { while_paused, always, never } line = timeline::while_paused;
     bool paused_before_help = false;
     int64_t hint_until = -1; // the frame at which the hint goes down; -1: it is down
     enum class escape { none, waiting, read } esc = escape::none; // an Esc let through a pause
@@ -79,6 +85,7 @@ void apply(action a)
         v.pace.toggle_pause();
         if (v.hooks.paused)
             v.hooks.paused(v.pace.paused());
+        compose_again(); // the timeline comes or goes with the pause
         break;
     case action::step: v.pace.step(); break;
     case action::step_back: call(v.hooks.step_back); break;
@@ -119,6 +126,10 @@ void apply(action a)
     case action::fullscreen: call(v.hooks.fullscreen); break;
     case action::release_mouse: call(v.hooks.release_mouse); break;
     case action::mute: v.muted = !v.muted; break;
+    case action::timeline:
+        v.line = timeline_shown() ? viewer_state::timeline::never : viewer_state::timeline::always;
+        compose_again();
+        break;
     }
 }
 
@@ -195,6 +206,7 @@ void hold_at(int64_t frame, const std::string &why)
     v.pace.go_to(frame);
     if (!v.pace.paused() && v.esc == viewer_state::escape::none)
         apply(action::pause);
+    compose_again(); // the timeline's mark, at the frame held
     note(why);
 }
 
@@ -211,6 +223,10 @@ int speed() { return v.pace.speed(); }
 int zoom() { return v.zoom; }
 bool help_shown() { return v.help_up; }
 bool lab_shown() { return v.lab_up; }
+bool timeline_shown()
+{
+    return v.line == viewer_state::timeline::always || (v.line == viewer_state::timeline::while_paused && v.pace.paused());
+}
 double pause_ms(unsigned ms) { return pacing::pause_ms(v.pace.speed(), ms); }
 bool click_heard() { return !v.muted && pacing::click_heard(v.pace.speed()); }
 bool muted() { return v.muted; }

@@ -17,9 +17,9 @@ enum class action {
 #undef VIEWER_ACTION
 };
 
-// Where the web page has an action: handed to the program's viewer, or done by the site's
-// own script.
-enum class on_site { viewer, script };
+// Where the web page has an action: handed to the program's viewer, done by the site's
+// own script, or not there yet.
+enum class on_site { viewer, script, none };
 
 struct action_info {
     action what;
@@ -101,6 +101,9 @@ int speed();     // as pacing.h names it
 int zoom();      // 1, 2, 4 or 8
 bool help_shown();
 bool lab_shown();
+// The timeline over the picture: while paused, until its action hides it (from then on
+// also while paused) or shows it (from then on at any time).
+bool timeline_shown();
 bool muted();
 double pause_ms(unsigned ms); // a program's pause at the speed
 bool click_heard();           // at the speed, and not muted

@@ -10,6 +10,7 @@
 #include "device/common/viewer.h"
 #include "device/sdl/compositor.h"
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/timeline_overlay.h"
 #include "device/sdl/viewer_keys_sdl.h"
 #include "device/sdl/viewer_sdl.h"
 #include "device/sdl/window_size_sdl.h"
@@ -97,6 +98,8 @@ void pump()
                     viewer::apply(a);
                 break;
             }
+            if (window() && timeline_overlay::key(event.key.keysym))
+                break;
             // Behind, the Esc cuts the frames ahead and ends the run as it would at the front.
             if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
                 viewer::escape_while_paused(runs::unseen());
@@ -109,6 +112,7 @@ void pump()
             break;
         case SDL_MOUSEMOTION:
         case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
             mouse_event(event);
             break;
         case SDL_MOUSEWHEEL:

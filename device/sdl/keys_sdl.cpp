@@ -11,6 +11,7 @@
 #include "device/common/key_wait.h"
 #include "device/common/live_keys.h"
 #include "device/sdl/lab_overlay.h"
+#include "device/sdl/timeline_overlay.h"
 #include "device/sdl/sdl_backend.h"
 
 namespace {
@@ -92,6 +93,7 @@ namespace platform {
 int key_waiting()
 {
     lab_overlay::poll();
+    timeline_overlay::poll();
     sdl_backend::poll();
     return input::live().poll() ? 1 : 0;
 }

@@ -300,6 +300,17 @@ overlay::sheet sheet(int, int)
 
 const lab_readout::history &readings() { return g.readings; }
 
+bool chart_frame(int x, int y, int64_t *frame)
+{
+    if (!viewer::lab_shown() || !g.built || g.laid_out == none)
+        return false;
+    int c = x - corner - margin, row = y - corner;
+    for (int k : {0, 1})
+        if (row >= g.chart_y[k] && row < g.chart_y[k] + chart_height)
+            return lab_readout::swept_frame(g.readings, g.chart_width, c, frame);
+    return false;
+}
+
 void release()
 {
     g.glyphs = {};

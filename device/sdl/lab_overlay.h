@@ -15,6 +15,10 @@ void poll(); // at each keyboard poll before it is answered: the reading of the 
 // (device/common/viewer.h) or cannot be drawn (no font: one line on standard error, once).
 overlay::sheet sheet(int out_w, int out_h);
 
+// The frame of the chart's column at output pixel x, y, where the readout is up and the
+// pixel is on one of its charts' columns that shows a frame.
+bool chart_frame(int x, int y, int64_t *frame);
+
 void release(); // the sheet and the glyphs are given back; the readings stay
 
 // The readings the readout holds now: those of the frames its charts span.

@@ -2,23 +2,61 @@
 // The mouse driver on the window's pointer: position in page pixels, three buttons,
 // and motion counters in the driver's units, one per pixel across and two per pixel down,
 // which the input latch fills at the program's polls. A hidden pointer is captured;
-// Ctrl+F10 lets it go until a click in the window.
+// Ctrl+F10 lets it go until a click in the window. A pointer the window does not hold is
+// the viewer's while paused: its clicks go to the timeline and the readout's charts, and
+// neither they nor its motion reach the program; at any time a press on the timeline or a
+// chart, and the drag that follows it, are the viewer's.
 #include "core/platform.h"
+
+#include <algorithm>
+#include <cstdint>
 
 #include "device/common/input_latch.h"
 #include "device/common/runs.h"
+#include "device/common/viewer.h"
 #include "device/sdl/compositor.h"
+#include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/timeline_overlay.h"
 
 namespace {
 
 bool hidden = false;
-bool let_go = false; // a hidden pointer given back to the desktop until a click
+bool let_go = false;   // a hidden pointer given back to the desktop until a click
+bool dragging = false; // the left button held since a press on the timeline
 
 bool focused()
 {
     SDL_Window *w = sdl_backend::window();
     return w && (SDL_GetWindowFlags(w) & SDL_WINDOW_INPUT_FOCUS);
+}
+
+// A window position in points as a pixel of the output, where the overlays lie.
+void to_output(int wx, int wy, int *x, int *y)
+{
+    int w = 1, h = 1, pw = 1, ph = 1;
+    SDL_Window *window = sdl_backend::window();
+    SDL_GetWindowSize(window, &w, &h);
+    SDL_GetWindowSizeInPixels(window, &pw, &ph);
+    *x = static_cast<int>(static_cast<int64_t>(wx) * pw / std::max(w, 1));
+    *y = static_cast<int>(static_cast<int64_t>(wy) * ph / std::max(h, 1));
+}
+
+// A press of the left button for the viewer: on the timeline, or on a chart of the readout.
+bool viewer_press(const SDL_MouseButtonEvent &press)
+{
+    int x = 0, y = 0;
+    to_output(press.x, press.y, &x, &y);
+    if (timeline_overlay::press(x, y)) {
+        dragging = true;
+        return true;
+    }
+    int64_t frame = 0;
+    if (lab_overlay::chart_frame(x, y, &frame)) {
+        runs::go_to(frame);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -27,6 +65,23 @@ namespace sdl_backend {
 
 void mouse_event(const SDL_Event &event)
 {
+    bool held = hidden && !let_go; // the window holds the pointer: it is the program's
+    if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT)
+        dragging = false;
+    if (event.type == SDL_MOUSEBUTTONDOWN && !held && sdl_backend::window()) {
+        if (event.button.button == SDL_BUTTON_LEFT && viewer_press(event.button))
+            return;
+        if (viewer::paused())
+            return;
+    }
+    if (event.type == SDL_MOUSEMOTION && !(event.motion.state & SDL_BUTTON_LMASK))
+        dragging = false; // let go where no release came
+    if (event.type == SDL_MOUSEMOTION && dragging) {
+        int x = 0, y = 0;
+        to_output(event.motion.x, event.motion.y, &x, &y);
+        timeline_overlay::drag(x);
+        return;
+    }
     if (event.type == SDL_MOUSEBUTTONDOWN && hidden && let_go) {
         let_go = false;
         SDL_ShowCursor(SDL_DISABLE);
@@ -34,8 +89,10 @@ void mouse_event(const SDL_Event &event)
         return;
     }
     // The motion of a pointer let go is the desktop's, not the program's; so is that of the
-    // desktop's pointer while the run plays frames ahead, where it would cut them.
-    if (event.type != SDL_MOUSEMOTION || (hidden && let_go) || (!hidden && input::live().playing()))
+    // desktop's pointer while the run plays frames ahead, where it would cut them, and while
+    // paused, when it is the viewer's.
+    if (event.type != SDL_MOUSEMOTION || (hidden && let_go) || (!hidden && input::live().playing()) ||
+        (!held && viewer::paused()))
         return;
     double across = 1, down = 1;
     compositor::page_per_point(&across, &down);
@@ -65,6 +122,7 @@ void mouse_reset()
 {
     hidden = false;
     let_go = false;
+    dragging = false;
 }
 
 } // namespace sdl_backend

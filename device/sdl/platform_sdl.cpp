@@ -19,6 +19,7 @@
 #include "device/sdl/hint_overlay.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
+#include "device/sdl/timeline_overlay.h"
 #include "device/sdl/viewer_sdl.h"
 #include "device/sdl/window_size_sdl.h"
 
@@ -54,6 +55,7 @@ void shut_down()
         SDL_StopTextInput();
     compositor::close();
     lab_overlay::release();
+    timeline_overlay::release();
     if (g.window)
         SDL_DestroyWindow(g.window);
     sdl_backend::x11_unwatch();
@@ -237,6 +239,7 @@ bool open_screen(int width, int height)
         return false;
     }
     compositor::add_overlay(lab_overlay::sheet);
+    compositor::add_overlay(timeline_overlay::sheet);
     sdl_backend::x11_watch(g.window);
     compositor::add_overlay(help_sheet);
     compositor::add_overlay(hint_overlay::sheet);

@@ -31,6 +31,7 @@ const key table[] = {
     {SDLK_r, with::ctrl, action::restart},
     {SDLK_F10, with::ctrl, action::release_mouse},
     {SDLK_m, with::ctrl, action::mute},
+    {SDLK_j, with::ctrl, action::timeline},
     {SDLK_F1, with::plain, action::help},
     {SDLK_F2, with::any, action::lab},
     {SDLK_F11, with::no_ctrl, action::fullscreen},
@@ -56,6 +57,7 @@ const key table[] = {
     {SDLK_u, with::alt_only, action::fullscreen},
     {SDLK_c, with::alt_only, action::release_mouse},
     {SDLK_m, with::alt_only, action::mute},
+    {SDLK_j, with::alt_only, action::timeline},
 };
 const int table_size = static_cast<int>(sizeof table / sizeof table[0]);
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The page's viewer actions against the one list they are made from: every action has a
-// button on every page (a touch screen has no keys) and every button names an action of
-// the list; every action has the same Alt and a letter on the page and in the window; and
+// The page's viewer actions against the one list they are made from: every action the page
+// has (all but those listed for it as "none") has a button on every page (a touch screen has
+// no keys) and every button names an action of the list; each has the same Alt and a letter
+// on the page and in the window, a letter of its own; and
 // the page's list of keys next to the picture names each key the list gives the page.
 // Usage: node actions.test.mjs SITE-DIR ACTIONS-DEF
 import { test } from 'node:test';
@@ -38,7 +39,7 @@ test('each action of the page has a button, and each button an action', () => {
     for (const b of buttons) assert.ok(names.has(b), `${program}: button ${b} is no action of the list`);
     for (const a of listed) {
       if (a.name === 'release_mouse' && !mousePrograms.has(program)) continue;
-      assert.ok(buttons.has(a.name), `${program}: ${a.name} has no button`);
+      assert.equal(buttons.has(a.name), a.page !== 'none', `${program}: ${a.name} ${a.page === 'none' ? 'is not on the page but has a button' : 'has no button'}`);
     }
   }
 });
@@ -50,6 +51,13 @@ const read = (spec) => spec.split('+').map((k) => readable[k] ?? k.replace(/^(Ke
 test('each action has the same Alt and a letter on the page and in the window, and the page lists its keys', () => {
   const letters = new Set();
   for (const a of listed) {
+    if (a.page === 'none') {
+      assert.equal(a.keys.length, 0, `${a.name}: keys on a page that has not the action`);
+      const alt = a.window.filter((k) => /^Alt\+[A-Z]$/.test(k));
+      assert.equal(alt.length, 1, `${a.name}: one key of Alt and a letter in the window`);
+      letters.add(alt[0]);
+      continue;
+    }
     const alt = a.keys.map(read).filter((k) => /^Alt\+[A-Z]$/.test(k));
     assert.equal(alt.length, 1, `${a.name}: one key of Alt and a letter on the page`);
     assert.ok(a.window.includes(alt[0]), `${a.name}: ${alt[0]} is not its key in the window too`);

@@ -212,7 +212,10 @@ const scriptDone = {
 };
 
 test('swarm2d: each action\'s Alt and a letter reaches that action', async () => {
-  const listed = [...readFileSync(path.join(site, 'page.js'), 'utf8').matchAll(/\{ name: '(\w+)'/g)].map((m) => m[1]);
+  // Every action the page has: those the list gives no place there ("none") are not on it.
+  const listed = [...readFileSync(path.join(site, 'page.js'), 'utf8').matchAll(/\{ name: '(\w+)',.*? page: '(\w+)'/g)]
+    .filter((m) => m[2] !== 'none')
+    .map((m) => m[1]);
   assert.deepEqual(altKeys.map(([, name]) => name).sort(), [...listed].sort(), 'the table holds every action');
   const page = await open('swarm2d', '?paused', 11);
   await waitForPaused(page, 0);

@@ -152,7 +152,7 @@ status=$?
 # A key stands at the start of a line, indented by two spaces.
 # PROGRAM | keys it lists | keys it does not list
 helps=(
-    "duo2d|Esc;Alt+Enter, F11, Alt+U;Pause, Ctrl+P, Alt+P;Ctrl+F5, Alt+S;F1, Alt+K|Enter;space;mouse"
+    "duo2d|Esc;Alt+Enter, F11, Alt+U;Pause, Ctrl+P, Alt+P;Ctrl+F5, Alt+S;F1, Alt+K, F2, Alt+L;Ctrl+J, Alt+J|Enter;space;mouse"
     "swarm2d|Esc;Enter;Alt+Enter, F11, Alt+U|space;mouse"
     "duo3d|Esc;Enter;Alt+Enter, F11, Alt+U|space;mouse"
     "swarm3d|Esc;Enter;Alt+Enter, F11, Alt+U|space;mouse"

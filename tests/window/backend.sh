@@ -60,10 +60,11 @@ done
 # Each key on its own: characters as themselves, other keys as 0 and the scan code;
 # F11, Alt+Enter, F2 (with Ctrl too) and the viewer's keys belong to the window and bring
 # nothing; F1 twice (it pauses while shown) and F2 twice leave their overlays hidden again,
-# Pause twice goes on.
+# Pause twice goes on. Home and End are the timeline's while it is up, as it is while
+# paused until Ctrl+J, first here, hides it.
 # KEYS (xdotool's names) : CODES
 table=(
-    "Up:0 72" "Down:0 80" "Left:0 75" "Right:0 77" "Home:0 71" "End:0 79" "Prior:0 73" "Next:0 81"
+    "ctrl+j:" "Up:0 72" "Down:0 80" "Left:0 75" "Right:0 77" "Home:0 71" "End:0 79" "Prior:0 73" "Next:0 81"
     "Insert:0 82" "Delete:0 83" "F10:0 68" "F12:0 134" "KP_Home:0 71" "KP_Down:0 80"
     "a:97" "shift+a:65" "space:32" "Return:13" "KP_Enter:13" "BackSpace:8" "Tab:9" "ctrl+c:3"
     "F11:" "alt+Return:" "F1 F1:" "F2:" "ctrl+F2:" "ctrl+F12:" "ctrl+F11:" "ctrl+0:" "Pause Pause:"

@@ -24,7 +24,17 @@ resized_to() {
     shot "$work/resized.png"
     [ "$(identify -format '%w x %h' "$work/resized.png")" = "$1 x $2" ] || return 1
     page "$work/resized.png" "$work/resized-page.png" 640 480
-    same "$work/resized-page.png" "$work/recorded.png"
+    unfooted "$work/resized-page.png" "$work/resized-page.png" "$1" "$2"
+    unfooted "$work/recorded.png" "$work/recorded-unfooted.png" "$1" "$2"
+    same "$work/resized-page.png" "$work/recorded-unfooted.png"
+}
+
+# shown_twice: the window is $work/twice.png, but for the rows the paused timeline covers.
+shown_twice() {
+    shot "$work/now.png"
+    unfooted "$work/now.png" "$work/now.png" 1280 960
+    unfooted "$work/twice.png" "$work/twice-unfooted.png" 1280 960
+    same "$work/now.png" "$work/twice-unfooted.png"
 }
 
 start duo2d "$bin/duo2d"
@@ -33,11 +43,11 @@ window_size
     fail "$path: a 640 x 480 page on a 1280 x 1024 desktop should open at twice its size, opened $win_w x $win_h"
 
 # Held at a frame, the whole window, pixel for pixel, is the recorder's page of it at twice
-# its size.
+# its size, but for the timeline's rows at its foot.
 pause
 first=$n
 twice "$first"
-eventually looks_like "$work/twice.png" || fail "$path: the window is not frame $first of the recorder at twice its size"
+eventually shown_twice || fail "$path: the window is not frame $first of the recorder at twice its size"
 
 # At most one frame a display period: the frames let through between two pauses, against
 # the time from just before the first was let go to just after the second was seen. A busy
@@ -53,7 +63,7 @@ echo "duo2d on the $path path ran $frames frames in at most $elapsed_ms ms"
     fail "$path: $frames frames in $elapsed_ms ms is faster than the display's 60 Hz"
 # The rows that changed over those frames add up to the recorder's page.
 twice "$n"
-eventually looks_like "$work/twice.png" || fail "$path: after $frames frames the window is not frame $n of the recorder"
+eventually shown_twice || fail "$path: after $frames frames the window is not frame $n of the recorder"
 
 # A wider window shows the page whole at the height that fits, with black bars beside it
 # and a dark-grey line of one pixel at the picture's edge on each side.

@@ -246,13 +246,36 @@ page() {
     convert "$1" -crop "${bw}x${bh}+$(((w - bw) / 2))+$(((h - bh) / 2))" +repage -sample "$3x$4!" "$2"
 }
 
-# shows PAGE: true when the window's page is PAGE (a PNG of the page's own size) to the pixel.
+# The timeline over the foot of the picture while paused (device/sdl/timeline_overlay.cpp):
+# the bottom rows of the letterbox, a 32nd of its height, 12 to 32 pixels. foot_rows W H
+# PAGE_H: the page's rows it covers in a window of W x H. unfooted IN OUT PAGE_W: a page
+# with those rows black, for a window of W x H.
+foot_rows() {
+    local w=$1 h=$2 lw=640 lh=$((640 * 3 / 4)) bh strip
+    if [ $((w * lh)) -le $((h * lw)) ]; then bh=$(((2 * w * lh + lw) / (2 * lw))); else bh=$h; fi
+    strip=$((bh / 32))
+    [ "$strip" -lt 12 ] && strip=12
+    [ "$strip" -gt 32 ] && strip=32
+    echo $(((strip * $3 + bh - 1) / bh + 1))
+}
+unfooted() { # unfooted IN OUT W H
+    local pw ph rows
+    read -r pw ph < <(identify -format '%w %h\n' "$1")
+    rows=$(foot_rows "$3" "$4" "$ph")
+    convert "$1" -fill black -draw "rectangle 0,$((ph - rows)) $((pw - 1)),$((ph - 1))" "$2"
+}
+
+# shows PAGE: true when the window's page is PAGE (a PNG of the page's own size) to the
+# pixel, but for the rows the timeline may cover, black in both (in showing-page.png too).
 shows() {
-    local height
+    local height w h
     height=$(identify -format '%h' "$1")
     shot "$work/showing.png"
+    read -r w h < <(identify -format '%w %h\n' "$work/showing.png")
     page "$work/showing.png" "$work/showing-page.png" 640 "$height"
-    same "$work/showing-page.png" "$1"
+    unfooted "$work/showing-page.png" "$work/showing-page.png" "$w" "$h"
+    unfooted "$1" "$work/shows-wanted.png" "$w" "$h"
+    same "$work/showing-page.png" "$work/shows-wanted.png"
 }
 # showing PAGE WHAT: until the window shows PAGE; WHAT names it in the failure.
 showing() { eventually shows "$1" || fatal "${program:+$program: }the window should show $2 within $limit s"; }

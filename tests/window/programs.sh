@@ -56,8 +56,14 @@ for program in duo2d swarm2d duo3d swarm3d crowd3d table3d; do
         turned t2
         [ "$(mouse_lines "$work/t2.session")" = "$(mouse_lines "$work/t1.session")" ] ||
             fail "table3d: after Ctrl+F10 the mouse still counts: $(mouse_lines "$work/t2.session")"
+        # Paused, a click is the viewer's and leaves the mouse let go; running, it takes it.
         xdotool mousemove --window "$wid" 640 480 click 1
+        barrier
+        released || fail "table3d: a click while paused took the mouse"
+        resume
+        xdotool click 1
         wait_grabbed "after a click in the window"
+        pause
         turned t3
         [ "$(mouse_lines "$work/t3.session")" != "$(mouse_lines "$work/t2.session")" ] ||
             fail "table3d: after a click in the window the mouse does not count"

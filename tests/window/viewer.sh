@@ -126,7 +126,9 @@ xdotool key ctrl+equal ctrl+equal ctrl+equal
 wait_title "zoom 8x"
 convert "$work/recorded.png" -crop "80x60+$left+$top" +repage -sample 1280x960! "$work/zoom-want.png"
 [ "$(convert "$work/zoom-want.png" -format '%[fx:maxima]' info:)" != 0 ] || fail "the zoomed part holds no ball to look at"
-eventually looks_like "$work/zoom-want.png" ||
+unfooted "$work/zoom-want.png" "$work/zoom-want.png" 1280 960
+zoomed() { shot "$work/now.png"; unfooted "$work/now.png" "$work/now.png" 1280 960; same "$work/now.png" "$work/zoom-want.png"; }
+eventually zoomed ||
     fail "at 8x the window is not the page's 80 x 60 pixels from ($left, $top), each 16 x 16"
 xdotool key ctrl+0
 wait_untitled "zoom"
@@ -209,7 +211,9 @@ resized() {
     shot "$work/resized.png"
     [ "$(identify -format '%w x %h' "$work/resized.png")" = "1000 x 480" ] || return 1
     page "$work/resized.png" "$work/resized-page.png" 640 480
-    same "$work/resized-page.png" "$work/recorded.png"
+    unfooted "$work/resized-page.png" "$work/resized-page.png" 1000 480
+    unfooted "$work/recorded.png" "$work/recorded-unfooted.png" 1000 480
+    same "$work/resized-page.png" "$work/recorded-unfooted.png"
 }
 eventually resized || fail "the window paused does not show the page of frame $n at its new size of 1000 x 480"
 xdotool windowclose "$wid" || fatal "cannot close the window"
