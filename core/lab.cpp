@@ -4,6 +4,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/snapshot.h"
+
 namespace {
 
 constexpr int most = 64; // more than any program has
@@ -65,6 +67,26 @@ reading read() { return sum ? sum() : reading{0, 0, 0, 0, 0, 0, impacts}; }
 const char *note() { return note_text; }
 
 void impact() { ++impacts; }
+
+// The watched pointers are into the program's stack, which a checkpoint holds at the same
+// addresses; the sum and the note are the program's code and text.
+void save(snapshot::writer &out)
+{
+    out.value(count);
+    out.put(watched, sizeof watched[0] * static_cast<size_t>(count));
+    out.value(sum);
+    out.value(note_text);
+    out.value(impacts);
+}
+
+void restore(snapshot::reader &in)
+{
+    in.value(&count);
+    in.get(watched, sizeof watched[0] * static_cast<size_t>(count));
+    in.value(&sum);
+    in.value(&note_text);
+    in.value(&impacts);
+}
 
 void unwatch()
 {

@@ -10,6 +10,7 @@
 #include "core/platform.h"
 #include "core/reset.h"
 #include "core/run.h"
+#include "device/common/checkpoints.h"
 #include "device/common/input_latch.h"
 #include "device/common/saving/safe_output.h"
 #include "device/common/saving/viewer_files.h"
@@ -83,11 +84,12 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
     } else {
         in.start_live(clock_reading());
     }
+    checkpoints::begin(-1);
     int status = 0;
     for (;;) {
         r.running = true;
         r.seek_until = -1;
-        status = core::run(entry);
+        status = checkpoints::run(entry);
         r.running = false;
         if (r.ending || !r.plan.stopped())
             break;
@@ -101,6 +103,8 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
             in.start_again();
         else
             begin_replay(r.replay);
+        // Going back, the run goes on from a checkpoint before its frame; a new run forgets them.
+        checkpoints::begin(next == schedule::next_run::again ? r.plan.target() : -1);
         viewer::count_from_start();
         if (live)
             viewer::show_hint();
@@ -159,6 +163,7 @@ void save_session(const std::string &folder)
 void at_poll()
 {
     int64_t polls = input::live().polls();
+    checkpoints::at_poll(polls); // a run going on from a checkpoint goes on from here
     if (r.plan.stop_here(polls))
         throw core::stop{0};
     if (r.seek_until >= 0) {

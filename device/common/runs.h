@@ -49,6 +49,7 @@ public:
     next_run next();
 
     bool unseen() const { return target_ >= 0 && !rerun_due_; }
+    int64_t target() const { return target_; } // the frame an unseen run goes to; -1 for none
     // At each poll of an unseen run: true once it has reached the frame asked, from where
     // it is seen and paused.
     bool reached(int64_t polls);
