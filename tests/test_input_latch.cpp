@@ -210,8 +210,10 @@ TEST(InputLatch, StartingAgainPlaysTheRunsOwnInputThenLive)
     in.poll(); // paused here: 3 polls answered, b waits for poll 4
     const std::string before = keys_of(in);
 
+    EXPECT_EQ(in.reached(), 3);
     in.start_again();
     EXPECT_TRUE(in.playing());
+    EXPECT_EQ(in.reached(), 3) << "the run's frames stay reached while it plays them again";
     EXPECT_EQ(in.time(), 12u);
     in.press(right_arrow, right_codes, 2); // ignored: the run's own input plays
     std::vector<int> seen;

@@ -172,4 +172,55 @@ TEST(Reruns, ASeekBeforeTheFirstRunHoldsItAtItsFrameAndStepsBackFromThere)
     EXPECT_EQ(run_unseen(r), 79);
 }
 
+TEST(Reruns, AJumpRunsAgainToAFrameBehindAndGoesOnUnseenToOneAhead)
+{
+    // Held at frame 200: back to 50 is a run from the start.
+    reruns r;
+    ASSERT_TRUE(r.go_to(50, 200));
+    EXPECT_FALSE(r.unseen()) << "unseen before the run has stopped";
+    EXPECT_TRUE(r.stop_here(200));
+    EXPECT_EQ(r.next(), reruns::next_run::again);
+    EXPECT_EQ(run_unseen(r), 50);
+
+    // Held at 50, on to 120: the same run goes on, unseen, and is held there.
+    ASSERT_TRUE(r.go_to(120, 50));
+    EXPECT_TRUE(r.unseen());
+    for (int64_t polls = 50; polls < 120; ++polls)
+        ASSERT_FALSE(r.stop_here(polls) || r.reached(polls)) << polls;
+    EXPECT_TRUE(r.reached(120));
+    EXPECT_FALSE(r.unseen());
+
+    // The frame it stands at: held there at once, no run.
+    ASSERT_TRUE(r.go_to(120, 120));
+    EXPECT_FALSE(r.stop_here(120));
+    EXPECT_TRUE(r.reached(120));
+
+    // A jump while a jump runs unseen: ahead of where it is, the same run takes it; behind,
+    // it starts again once.
+    ASSERT_TRUE(r.go_to(10, 120));
+    r.stop_here(120);
+    r.next();
+    for (int64_t polls = 0; polls < 5; ++polls)
+        ASSERT_FALSE(r.stop_here(polls) || r.reached(polls));
+    ASSERT_TRUE(r.go_to(30, 5));
+    EXPECT_EQ(run_unseen(r), 30);
+    ASSERT_TRUE(r.go_to(90, 30));
+    for (int64_t polls = 30; polls < 60; ++polls)
+        ASSERT_FALSE(r.stop_here(polls) || r.reached(polls));
+    ASSERT_TRUE(r.go_to(40, 60));
+    EXPECT_TRUE(r.stop_here(60));
+    EXPECT_EQ(r.next(), reruns::next_run::again);
+    EXPECT_EQ(run_unseen(r), 40);
+
+    // Held where a step back took it, a step back goes on from there.
+    ASSERT_TRUE(r.step_back(40));
+    r.stop_here(40);
+    r.next();
+    EXPECT_EQ(run_unseen(r), 39);
+
+    EXPECT_FALSE(r.go_to(-1, 39));
+    r.restart();
+    EXPECT_FALSE(r.go_to(5, 39)) << "a jump while a restart is due";
+}
+
 } // namespace

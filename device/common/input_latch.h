@@ -70,6 +70,9 @@ public:
     void clear();
 
     int64_t polls() const { return polls_; } // answered in this run
+    // The last poll of the run: while a script plays, the script's end, ahead of the polls
+    // answered so far.
+    int64_t reached() const { return playing_ && script_polls_ > polls_ ? script_polls_ : polls_; }
     bool playing() const { return playing_; }
     uint32_t time() const { return time_; }
     bool no_mouse() const { return no_mouse_; }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "device/common/runs.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -38,7 +39,8 @@ struct live_runs {
     int64_t impacts_before = 0;  // the impacts counted when it set out
     steady::time_point next_look{};
     session_file::log replay{};  // the session replay() asked for
-    bool seeking = false;        // an unseen run goes to a replay's frame, not back a frame
+    // Why an unseen run goes to its frame, for the title once there.
+    enum class arrival { back, jump, session } going = arrival::back;
 };
 
 live_runs r;
@@ -67,7 +69,8 @@ void begin_replay(const session_file::log &run)
 {
     input::live().start_replay(run);
     r.plan.pause_at(run.polls);
-    r.seeking = r.plan.unseen();
+    if (r.plan.unseen())
+        r.going = live_runs::arrival::session;
 }
 
 } // namespace
@@ -96,7 +99,8 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
         core::reset();
         schedule::next_run next = r.plan.next();
         bool live = next == schedule::next_run::live;
-        r.seeking = false;
+        if (next != schedule::next_run::again)
+            r.going = live_runs::arrival::back;
         if (live)
             in.start_live(clock_reading());
         else if (next == schedule::next_run::again)
@@ -146,6 +150,18 @@ void step_back()
         r.plan.step_back(viewer::frame());
 }
 
+int64_t reached() { return input::live().reached(); }
+
+void go_to(int64_t frame)
+{
+    // A jump takes the place of a search for an impact under way.
+    frame = std::clamp<int64_t>(frame, 0, reached());
+    if (r.plan.go_to(frame, input::live().polls())) {
+        r.seek_until = -1;
+        r.going = live_runs::arrival::jump;
+    }
+}
+
 void next_impact()
 {
     if (r.plan.unseen() || r.seek_until >= 0)
@@ -184,10 +200,12 @@ void at_poll()
                 r.hooks.show_visual_page();
             // A replay's frame may be its last: then it goes on live from there.
             bool end = r.plan.replay_ends(polls);
-            viewer::hold_at(polls, end         ? "end of the session: live from here"
-                                   : r.seeking ? "frame " + std::to_string(polls) + " of the session"
-                                               : "back to frame " + std::to_string(polls));
-            r.seeking = false;
+            std::string frame = "frame " + std::to_string(polls);
+            viewer::hold_at(polls, end                                       ? "end of the session: live from here"
+                                   : r.going == live_runs::arrival::session ? frame + " of the session"
+                                   : r.going == live_runs::arrival::jump    ? "at " + frame
+                                                                            : "back to " + frame);
+            r.going = live_runs::arrival::back;
         }
         return;
     }

@@ -34,6 +34,10 @@ public:
     // A step back while paused at frame, or again while a step back runs: one frame before
     // the last one asked. False where there is none, at frame 0.
     bool step_back(int64_t frame);
+    // A jump to frame while the run stands at polls: to a frame before it the run starts
+    // again, unseen; to it or after it the run goes on unseen from where it is. False while
+    // a restart or a replay is due, or for a frame below 0.
+    bool go_to(int64_t frame, int64_t polls);
     // A replayed session: the run pauses when it has answered this many polls.
     void pause_at(int64_t polls) { pause_at_ = polls; }
 
@@ -90,6 +94,11 @@ void restart();
 // The run makes way for a replay of run, as go() begins one; it is copied.
 void replay(const session_file::log &run, int64_t frame);
 void step_back(); // while paused, or while a step back runs
+// The last frame the run has reached: frames 0 to reached() can be gone to.
+int64_t reached();
+// Goes to frame (clamped to 0..reached()), unseen, and pauses there, as a step back does;
+// the frames after it stay the run's (replayed with their own input) until a cut.
+void go_to(int64_t frame);
 // The run goes on, unseen and as fast as it can, to the first poll after the next impact
 // of two balls, and pauses there; where none comes within impact_search frames, it pauses
 // there and says so. The frames it runs through are the run's, as any others.

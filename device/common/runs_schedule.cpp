@@ -42,6 +42,16 @@ bool schedule::step_back(int64_t frame)
     return true;
 }
 
+bool schedule::go_to(int64_t frame, int64_t polls)
+{
+    if (restart_ || frame < 0)
+        return false;
+    target_ = frame;
+    // Behind the run's position, a run from the start; ahead of it, the run goes on unseen.
+    rerun_due_ = frame < polls;
+    return true;
+}
+
 bool schedule::stop_here(int64_t polls)
 {
     // An unseen run that went past its frame, when presses moved it back, starts again.
