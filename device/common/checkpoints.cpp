@@ -121,13 +121,12 @@ void begin(int64_t frame)
 
 int run(int (*entry)())
 {
+    s.looked = -1;
+    s.began = 0;
     if (!s.enabled)
         return core::run(entry);
-    s.looked = -1;
-    if (s.resume < 0 || !fiber::can_keep()) {
-        s.began = 0;
+    if (s.resume < 0 || !fiber::can_keep())
         return fiber::run(entry);
-    }
     const kept k = s.index[static_cast<size_t>(std::exchange(s.resume, -1))];
     // Copied out first: checkpoints kept on the way add to the store.
     std::vector<uint8_t> state(s.bytes.begin() + static_cast<std::ptrdiff_t>(k.at),
