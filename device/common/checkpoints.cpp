@@ -96,6 +96,14 @@ void forget()
     s.dead = 0;
 }
 
+// The index of the checkpoint a run going to frame begins from; -1 for the start.
+int before(int64_t frame)
+{
+    if (!s.enabled || !fiber::can_keep())
+        return -1;
+    return static_cast<int>(at_or_after(frame - refill + 1) - s.index.begin()) - 1;
+}
+
 } // namespace
 
 int64_t spacing(int64_t frame)
@@ -106,17 +114,18 @@ int64_t spacing(int64_t frame)
     return between;
 }
 
+int64_t from(int64_t frame)
+{
+    int k = before(frame);
+    return k < 0 ? 0 : s.index[static_cast<size_t>(k)].frame;
+}
+
 void begin(int64_t frame)
 {
-    s.resume = -1;
     s.target = frame;
-    if (frame < 0) {
+    if (frame < 0)
         forget();
-        return;
-    }
-    auto after = at_or_after(frame - refill + 1);
-    if (after != s.index.begin())
-        s.resume = static_cast<int>(after - s.index.begin()) - 1;
+    s.resume = frame < 0 ? -1 : before(frame);
 }
 
 int run(int (*entry)())

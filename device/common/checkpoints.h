@@ -28,6 +28,8 @@ int64_t spacing(int64_t frame);
 // forgets the checkpoints), or on unseen to frame, from the checkpoint before it where
 // there is one.
 void begin(int64_t frame);
+// The frame a run going to frame would begin from: a checkpoint's, or 0 for the start.
+int64_t from(int64_t frame);
 // Runs the program as begin() said, on the fiber: its status, as core::run gives it.
 int run(int (*entry)());
 // At each keyboard poll of the program, polls answered: a checkpoint where one is due.

@@ -8,6 +8,7 @@
 namespace checkpoints {
 
 int64_t spacing(int64_t) { return apart; }
+int64_t from(int64_t) { return 0; }
 void begin(int64_t) {}
 int run(int (*entry)()) { return core::run(entry); }
 void at_poll(int64_t) {}

@@ -156,7 +156,12 @@ void go_to(int64_t frame)
 {
     // A jump takes the place of a search for an impact under way.
     frame = std::clamp<int64_t>(frame, 0, reached());
-    if (r.plan.go_to(frame, input::live().polls())) {
+    // Ahead of the run, a checkpoint past its position is a shorter way: the run goes on
+    // from there, as it does to a frame behind it.
+    int64_t polls = input::live().polls();
+    if (checkpoints::from(frame) > polls)
+        polls = frame + 1;
+    if (r.plan.go_to(frame, polls)) {
         r.seek_until = -1;
         r.going = live_runs::arrival::jump;
     }
