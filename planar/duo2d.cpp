@@ -52,7 +52,7 @@ void odraz(koule *a, koule *b)
     float d = std::sqrt(static_cast<double>(nx) * nx + static_cast<double>(ny) * ny);
     if (d == 0)
         return; // coinciding centres: no line of centres, so no impact
-    lab::impact();
+    lab::impact hit(a, b);
     nx = static_cast<double>(nx) / d;
     ny = static_cast<double>(ny) / d;
     float tx = ny, ty = -nx;

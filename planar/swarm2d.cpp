@@ -54,7 +54,7 @@ void odraz(koule *a, koule *b)
         return;
     if (static_cast<double>(a->m) + b->m == 0)
         return;
-    lab::impact();
+    lab::impact hit(a, b);
 
     vektor va, vb;
     va.x = a->vel.x * damping;

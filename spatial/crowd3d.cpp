@@ -59,7 +59,7 @@ void odraz(koule *a, koule *b)
     if ((a->pos.x == b->pos.x && a->pos.y == b->pos.y && a->pos.z == b->pos.z) ||
         static_cast<double>(a->m) + b->m == 0)
         return;
-    lab::impact();
+    lab::impact hit(a, b);
 
     a->vel.x = a->vel.x * static_cast<double>(damping);
     a->vel.y = a->vel.y * static_cast<double>(damping);

@@ -58,7 +58,7 @@ void odraz(koule *a, koule *b)
     // the velocities stay as they are rather than turning into NaN.
     if ((nx == 0 && ny == 0 && nz == 0) || static_cast<double>(ma) + mb == 0)
         return;
-    lab::impact();
+    lab::impact hit(a, b);
 
     float vax = a->vel.x * damping, vay = a->vel.y * damping, vaz = a->vel.z * damping;
     float vbx = b->vel.x * damping, vby = b->vel.y * damping, vbz = b->vel.z * damping;

@@ -65,7 +65,7 @@ void odraz(koule *a, koule *b)
     // impact is skipped whole, without damping and without the click.
     if (denominator == 0)
         return;
-    lab::impact();
+    lab::impact hit(a, b);
 
     a->vel.x = scaled(a->vel.x, damping);
     a->vel.y = scaled(a->vel.y, damping);

@@ -5,7 +5,7 @@
 # and control characters in every option. Usage: recorder_outputs.sh PATH-TO-BALLSIM-RECORD
 . "$(dirname "$0")/recorder_lib.sh"
 
-outputs=(--trace --lab)
+outputs=(--trace --lab --balls --impacts)
 [ "$images_built" = yes ] && outputs+=(--png --gif)
 
 # folder_is DIR WHAT NAMES...: DIR holds exactly NAMES, hidden files included
@@ -95,6 +95,8 @@ if chattr +a "$work/d" 2>/dev/null; then
 else
     echo "note: chattr +a is refused here: no append-only folder tried"
 fi
+run duo2d --balls - --impacts -
+expect_bad "--balls - --impacts -" "both write to standard output"
 
 # A run refused for a bad output, or any other bad option, touches none of the others.
 for good in "${outputs[@]}"; do
@@ -117,7 +119,7 @@ done
 "${recorder[@]}" duo2d --polls 300 --trace - >/dev/full 2>"$work/err"
 [ $? -eq 2 ] || fail "--trace - on a full standard output: status is not 2"
 [ "$(wc -l <"$work/err")" -eq 1 ] || fail "--trace - on a full standard output: not one line"
-for option in --trace --lab --gif; do
+for option in --trace --lab --balls --gif; do
     [ "$option" = --gif ] && [ "$images_built" = no ] && continue
     fresh
     # a limit of 2 KiB on the files this process writes, and no signal for going past it

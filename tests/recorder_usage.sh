@@ -17,6 +17,7 @@ for args in "--help" "duo2d --help" "--polls 5 --help duo2d" "-h" "duo2d -h" "--
     *--help* | *-h*)
         [ "$(head -n 1 "$work/out")" = "Usage: ballsim-record PROGRAM [OPTIONS]" ] || fail "'$args': no usage line"
         for option in --key --mouse --time --no-mouse --no-graphics --polls --trace --png --gif --every --lab \
+            --balls --impacts \
             "-h, --help" --version @FILE; do
             grep -q -- "^ *$option" "$work/out" || fail "'$args' does not list $option"
         done
@@ -31,6 +32,7 @@ done
 missing_cases=(
     "--key|P:CODE" "--mouse|P:DX:DY" "--time|a number" "--polls|a number" "--every|a number"
     "--trace|a file name" "--png|a file name" "--gif|a file name" "--lab|a file name"
+    "--balls|a file name" "--impacts|a file name"
 )
 for entry in "${missing_cases[@]}"; do
     IFS='|' read -r option value <<<"$entry"

@@ -1,4 +1,5 @@
-// duo2d: the contact test, the elastic impact with its split lines, and the whole program.
+// duo2d: the contact test, the elastic impact with its split lines, and the whole program,
+// with the recorder's tables against an exact model of its frame loop.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include "core/koule.h"
 #include "device/record/recorder.h"
 #include "testing/recorder_testing.h"
+#include "tests/model_tables.h"
 #include "tests/traced.h"
 
 namespace duo2d {
@@ -199,6 +201,92 @@ TEST(Duo2dProgram, FirstContactInFrame416)
     EXPECT_NEAR(late[0].y, 200.0 - 84.2, 1.5);
     EXPECT_NEAR(late[1].x, 283.2 + 474, 1.5);
     EXPECT_NEAR(late[1].y, 220.8 + 176, 1.5);
+}
+
+// A ball as the program holds it, every field a float; z and vz stay 0 in the plane.
+struct float_ball {
+    bod pos{};
+    vektor vel{};
+    float m = 0, r = 0;
+};
+
+// The elastic impact on floats, each named working value stored; the split lines are left
+// out. Centres on one point have no line of centres: no impact.
+void elastic(float_ball *a, float_ball *b, model_tables *t)
+{
+    float nx = static_cast<double>(a->pos.x) - b->pos.x, ny = static_cast<double>(a->pos.y) - b->pos.y;
+    const float d = std::sqrt(static_cast<double>(nx) * nx + static_cast<double>(ny) * ny);
+    if (d == 0)
+        return;
+    const vektor va = a->vel, vb = b->vel;
+    const float ma = a->m, mb = b->m;
+    nx = nx / static_cast<double>(d);
+    ny = ny / static_cast<double>(d);
+    const float tx = ny, ty = -nx;
+    // v = N n + T t by Cramer's rule, both denominators evaluated
+    auto across = [&](vektor v) -> float {
+        return (static_cast<double>(ny) * v.x - static_cast<double>(nx) * v.y) /
+               (static_cast<double>(ny) * tx - static_cast<double>(nx) * ty);
+    };
+    auto along = [&](vektor v) -> float {
+        return (static_cast<double>(ty) * v.x - static_cast<double>(tx) * v.y) /
+               (static_cast<double>(ty) * nx - static_cast<double>(tx) * ny);
+    };
+    const float ta = across(va), na = along(va), tb = across(vb), nb = along(vb);
+    const float na2 = ((static_cast<double>(ma) - mb) * na + (2.0 * mb) * nb) / (static_cast<double>(ma) + mb);
+    const float nb2 = ((static_cast<double>(mb) - ma) * nb + (2.0 * ma) * na) / (static_cast<double>(ma) + mb);
+    a->vel.x = static_cast<double>(ta) * tx + static_cast<double>(na2) * nx;
+    a->vel.y = static_cast<double>(ta) * ty + static_cast<double>(na2) * ny;
+    b->vel.x = static_cast<double>(tb) * tx + static_cast<double>(nb2) * nx;
+    b->vel.y = static_cast<double>(tb) * ty + static_cast<double>(nb2) * ny;
+    t->impact(0, 1, va, vb, a->vel, b->vel);
+}
+
+// The frame loop from the start scene on floats, to Esc or to the poll limit.
+model_tables model_run(const std::vector<record::key_event> &keys, long polls)
+{
+    model_tables t;
+    model_keyboard keyboard{keys};
+    float_ball b[2] = {{{30, 200, 0}, {0.5f, 0, 0}, 30, 30}, {{200, 200, 0}, {0.2f, 0.05f, 0}, 20, 20}};
+    uint8_t key = 0;
+    for (long poll = 1; key != 27 && poll <= polls; ++poll) {
+        for (float_ball &o : b) {
+            o.pos.x = static_cast<double>(o.pos.x) + o.vel.x;
+            o.pos.y = static_cast<double>(o.pos.y) + o.vel.y;
+        }
+        const float dx = static_cast<double>(b[0].pos.x) - b[1].pos.x;
+        const float dy = static_cast<double>(b[0].pos.y) - b[1].pos.y;
+        const float d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+        if (d < static_cast<float>(static_cast<double>(b[0].r) + b[1].r))
+            elastic(&b[0], &b[1], &t);
+        t.poll(b, 2);
+        key = keyboard.kbhit(poll) ? keyboard.getch() : key;
+    }
+    return t;
+}
+
+TEST(Duo2dProgram, TablesFollowTheModel)
+{
+    struct table_case {
+        const char *what;
+        std::vector<record::key_event> keys;
+        long polls, impacts;
+    };
+    const table_case cases[] = {
+        {"past the impact", {}, 900, 1},
+        {"the impact's frame last", {}, 416, 1},
+        {"stopped before the impact's poll", {}, 415, 0},
+        {"keys ignored, then Esc", {{10, 'x'}, {11, 0}, {11, 59}, {1500, 27}}, 100000, 1},
+    };
+    for (const table_case &c : cases) {
+        model_tables model = model_run(c.keys, c.polls);
+        record::options o;
+        o.program = "duo2d";
+        o.keys = c.keys;
+        o.polls = c.polls;
+        expect_model_tables(o, model, c.what);
+        EXPECT_EQ(model.impact_rows(), c.impacts) << c.what;
+    }
 }
 
 } // namespace

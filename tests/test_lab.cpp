@@ -137,17 +137,72 @@ TEST(LabImpacts, EachRoutineReportsThePairsItWorksAndNotThoseItSkips)
 TEST(LabImpacts, CountedFromTheWatchOnAndNoLongerOnceNothingIsWatched)
 {
     spatial::koule balls[2];
-    lab::impact();
+    lab::impact{&balls[0], &balls[1]};
     {
         lab::watch watching(balls);
         EXPECT_EQ(lab::read().impacts, 0) << "a new watch starts the count";
-        lab::impact();
-        lab::impact();
+        lab::impact{&balls[0], &balls[1]};
+        lab::impact{&balls[0], &balls[1]};
         EXPECT_EQ(lab::read().impacts, 2);
         EXPECT_EQ(lab::read().balls, 2);
     }
     EXPECT_EQ(lab::read().impacts, 0);
     EXPECT_STREQ(lab::note(), "");
+}
+
+// The impacts handed to the listener, each as its routine ended.
+std::vector<lab::hit> heard;
+void hear(const lab::hit &h) { heard.push_back(h); }
+
+bool same(const vektor &a, const vektor &b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// A pair is known by the balls' addresses among the watched ones, in the order the routine
+// got them, -1 for a ball not watched; it is handed over with the velocities found and left,
+// a planar ball's z as 0 however its record holds it, and a skipped pair gives nothing.
+TEST(LabImpacts, TheListenerHearsThePairFoundAndLeft)
+{
+    planar::koule first(100, 100, 1, 0, 2, 10), second(115, 100, -1, 0, 2, 10), stray(130, 100, 0, 0, 2, 10);
+    first.vel.z = second.vel.z = 7;
+    heard.clear();
+    traced_on_screen([&] { // under the recorder, which resets the lab first; duo2d draws
+        lab::watch watching(first, second);
+        EXPECT_EQ(lab::ball(1).pos.x, 115);
+        EXPECT_EQ(lab::ball(0).vel.z, 0) << "a planar ball's z";
+        lab::listen(hear);
+        duo2d::odraz(&second, &first);
+        duo2d::odraz(&first, &stray);
+        planar::koule on_top = first;
+        duo2d::odraz(&first, &on_top); // coinciding centres: skipped
+        lab::listen(nullptr);
+    });
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].a, 1);
+    EXPECT_EQ(heard[0].b, 0);
+    EXPECT_TRUE(same(heard[0].va, {-1, 0, 0}) && same(heard[0].vb, {1, 0, 0}));
+    EXPECT_TRUE(same(heard[0].ua, {1, 0, 0}) && same(heard[0].ub, {-1, 0, 0})) << "equal masses swap";
+    EXPECT_EQ(heard[1].a, 0);
+    EXPECT_EQ(heard[1].b, -1);
+    EXPECT_TRUE(same(heard[1].va, heard[0].ub)) << "found as the impact before left it";
+    EXPECT_EQ(lab::ball(0).m, 0) << "nothing is watched any more";
+
+    // A spatial pair keeps its z; table3d's damping writes into the balls before the
+    // exchange, and still the found velocities are those the routine was given.
+    table3d::koule rack[2];
+    rack[0] = table3d::koule(bod{0, 0, 20}, vektor{0, 0, -1}, 1, 10);
+    rack[1] = table3d::koule(bod{0, 0, 5}, vektor{0, 0, 0.5f}, 1, 10);
+    heard.clear();
+    traced_on_screen([&] { // table3d clicks
+        lab::watch watching(rack);
+        lab::listen(hear);
+        table3d::odraz(&rack[0], &rack[1]);
+        lab::listen(nullptr);
+    });
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0].a, 0);
+    EXPECT_EQ(heard[0].b, 1);
+    EXPECT_TRUE(same(heard[0].va, {0, 0, -1}) && same(heard[0].vb, {0, 0, 0.5f}));
+    EXPECT_TRUE(same(heard[0].ua, rack[0].vel) && same(heard[0].ub, rack[1].vel));
+    EXPECT_NE(heard[0].ua.z, -1);
 }
 
 // ---- whole programs through the recorder ----

@@ -104,7 +104,7 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         if (frame == 300)
             balls[1].vel.y = 1; // kinetic energy and momentum up: both charts scaled anew
         if (frame == 400)
-            lab::impact();
+            lab::impact{&balls[0], &balls[1]};
         overlay::sheet s = next_frame();
         ASSERT_EQ(s.pixels, first.pixels);
         ASSERT_EQ(s.width, first.width);
@@ -141,7 +141,7 @@ TEST(LabOverlay, LaidOutFrameAfterFrameItIsTheSheetLaidOutAtOnce)
         balls[frame % 3].vel.x = static_cast<float>(frame % 97) / 10;
         balls[1].vel.z = frame < 500 ? 1.0f : 0.25f;
         if (frame % 37 == 0 || frame % 53 == 0)
-            lab::impact();
+            lab::impact{&balls[0], &balls[1]};
         if (frame == 650)
             input::live().start_live(0);
         next_frame();
@@ -170,13 +170,13 @@ TEST(LabOverlay, ATickUnderEachChartForAnImpactAndTheNoteBelowThem)
     ASSERT_NE(plain.pixels, nullptr);
     EXPECT_EQ(ticks(plain), 0) << "a tick with no impact";
 
-    lab::impact();
+    spatial::koule balls[2];
+    lab::impact{&balls[0], &balls[1]};
     int struck = ticks(next_frame());
     EXPECT_GT(struck, 0) << "no tick for the impact";
     EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";
 
     // A watch with a two-line note: the sheet grows by two lines and keeps its width.
-    spatial::koule balls[2];
     lab::watch watching(balls, "first line of the note\nsecond line");
     overlay::sheet noted = next_frame();
     EXPECT_EQ(noted.width, plain.width);

@@ -11,6 +11,7 @@
 #include "device/record/recorder.h"
 #include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
+#include "tests/model_tables.h"
 #include "tests/spatial_cases.h"
 #include "tests/traced.h"
 
@@ -79,8 +80,16 @@ std::string circle(const koule &b, int color)
            std::to_string(px(b.pos.y)) + " " + std::to_string(px(b.r)) + "\n";
 }
 
+// An impact is worked unless the centres coincide or the masses add up to nothing.
+bool worked(const koule &a, const koule &b)
+{
+    bool coincide = a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.pos.z == b.pos.z;
+    return !coincide && double(a.m) + b.m != 0;
+}
+
 // The frame loop as designed, on the model generator; each key arrives at its poll.
-std::string model_trace(const program &p, uint32_t time, const std::vector<record::key_event> &keys)
+std::string model_trace(const program &p, uint32_t time, const std::vector<record::key_event> &keys,
+                        model_tables *tables = nullptr)
 {
     model_generator g = model_generator::from_time(time);
     std::string t = "initgraph 0 0 ../bgi\nrandomize " + std::to_string(time & 0xFFFFu) + "\n";
@@ -100,10 +109,17 @@ std::string model_trace(const program &p, uint32_t time, const std::vector<recor
                     b[i].vel.y = float((double(b[j].pos.y) - b[i].pos.y) * 1e-06 * b[j].m + b[i].vel.y);
                     b[i].vel.z = float((double(b[j].pos.z) - b[i].pos.z) * 1e-06 * b[j].m + b[i].vel.z);
                 }
-                if (p.v->inarea(&b[i], &b[j]) == 1)
+                if (p.v->inarea(&b[i], &b[j]) == 1) {
+                    const vektor va = b[i].vel, vb = b[j].vel;
+                    const bool counts = worked(b[i], b[j]);
                     p.v->odraz(&b[i], &b[j]);
+                    if (tables && counts)
+                        tables->impact(i, j, va, vb, b[i].vel, b[j].vel);
+                }
             }
         }
+        if (tables)
+            tables->poll(b.data(), p.n);
         int code = -1;
         for (const record::key_event &k : keys)
             code = k.poll == poll ? k.code : code;
@@ -133,15 +149,21 @@ std::string first_difference(const std::vector<std::string> &got, const std::vec
     return "";
 }
 
-std::string run(const program &p, uint32_t time, const std::vector<record::key_event> &keys, long polls = 100000)
+record::options run_options(const program &p, uint32_t time, const std::vector<record::key_event> &keys,
+                            long polls = 100000)
 {
     record::options o;
     o.program = p.name;
     o.time = time;
     o.keys = keys;
     o.polls = polls;
+    return o;
+}
+
+std::string run(const program &p, uint32_t time, const std::vector<record::key_event> &keys, long polls = 100000)
+{
     int status = -1;
-    std::string t = record::trace_run(o, &status);
+    std::string t = record::trace_run(run_options(p, time, keys, polls), &status);
     EXPECT_EQ(status, 0) << p.name;
     return t;
 }
@@ -172,7 +194,9 @@ TEST(SpatialPrograms, SeededScatterAndEnter)
     }
 }
 
-// Hundreds of frames, with an ignored key, Enter and Esc, against the model of the frame loop.
+// Hundreds of frames, with an ignored key, Enter and Esc, against the model of the frame
+// loop: the trace, and the totals, each ball and each impact as the recorder's tables give
+// them, byte for byte.
 TEST(SpatialPrograms, RunsFollowTheFrameLoop)
 {
     struct scenario {
@@ -185,11 +209,16 @@ TEST(SpatialPrograms, RunsFollowTheFrameLoop)
         {65535, {{700, 27}}}, // duo3d's start scene meets and parts in these frames
     };
     for (const program &p : programs) {
+        long impacts = 0;
         for (const scenario &s : scenarios) {
-            std::vector<std::string> got = trace_lines(run(p, s.time, s.keys));
-            std::string diff = first_difference(got, trace_lines(model_trace(p, s.time, s.keys)));
-            EXPECT_EQ(diff, "") << p.name << " with time " << s.time;
+            const std::string what = std::string(p.name) + " with time " + std::to_string(s.time);
+            model_tables model;
+            const std::string want = model_trace(p, s.time, s.keys, &model);
+            const std::string got = expect_model_tables(run_options(p, s.time, s.keys), model, what);
+            EXPECT_EQ(first_difference(trace_lines(got), trace_lines(want)), "") << what;
+            impacts += model.impact_rows();
         }
+        EXPECT_GT(impacts, 0) << p.name << ": no impact to compare";
     }
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // swarm2d run whole through the recorder: the scatters, the motion under the pull, the order of
-// pull and contact test within a frame, and the keys.
+// pull and contact test within a frame, the keys, and every figure of the recorder's tables
+// against an exact model of the frame loop.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include "device/record/recorder.h"
 #include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
+#include "tests/model_tables.h"
 #include "tests/traced.h"
 
 namespace {
@@ -242,6 +244,124 @@ TEST(Swarm2dRun, KeysAreReadOnePerFrame)
                 EXPECT_EQ(run.frames[f].erased[i], run.frames[f - 1].painted[i]) << "frame " << f + 1;
         }
         EXPECT_EQ(clears, s.clears);
+    }
+}
+
+// A ball as the program holds it, every field a float; z and vz stay 0 in the plane.
+struct float_ball {
+    bod pos{};
+    vektor vel{};
+    float m = 0, r = 0;
+};
+
+// The start scatter, or with `enter` that of Enter, on floats: the draws of scatter() above.
+void scatter(model_generator *g, bool enter, float_ball *b)
+{
+    for (int i = 0; i < 20; i++) {
+        b[i].pos.x = static_cast<float>(g->random(600));
+        b[i].pos.y = static_cast<float>(g->random(400));
+        b[i].vel.x = enter ? 0.0f : static_cast<float>(g->random(100) - 50) / 200.0f;
+        b[i].vel.y = enter ? 0.0f : static_cast<float>(g->random(100) - 50) / 200.0f;
+        b[i].r = static_cast<float>(enter ? g->random(40) / 10 : g->random(40));
+        b[i].m = b[i].r;
+    }
+}
+
+// Contact after the next move of both. The program's early exits on dx or dy never change
+// the answer (the distance is at least either), so the model has none.
+bool will_touch(const float_ball &a, const float_ball &b)
+{
+    const float dx = static_cast<double>(a.pos.x) + a.vel.x - b.pos.x - b.vel.x;
+    const float dy = static_cast<double>(a.pos.y) + a.vel.y - b.pos.y - b.vel.y;
+    const float d = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+    return d < static_cast<float>(static_cast<double>(a.r) + b.r);
+}
+
+// The damped impact, each named working value stored as a float. A pair on one centre has
+// no line of centres and one without mass nothing to share: it keeps its velocities and
+// counts as no impact.
+void strike(float_ball *a, float_ball *b, int ia, int ib, model_tables *t)
+{
+    if ((a->pos.x == b->pos.x && a->pos.y == b->pos.y) || static_cast<double>(a->m) + b->m == 0)
+        return;
+    const vektor found_a = a->vel, found_b = b->vel;
+    const float vax = a->vel.x * 0.8, vay = a->vel.y * 0.8, vbx = b->vel.x * 0.8, vby = b->vel.y * 0.8;
+    const float ma = a->m, mb = b->m;
+    float nx = static_cast<double>(a->pos.x) - b->pos.x, ny = static_cast<double>(a->pos.y) - b->pos.y;
+    const float k = 1 / std::sqrt(static_cast<double>(nx) * nx + static_cast<double>(ny) * ny);
+    nx = static_cast<double>(nx) * k;
+    ny = static_cast<double>(ny) * k;
+    const float q = 1 / (static_cast<double>(ny) * ny + static_cast<double>(nx) * nx);
+    const float ta = (static_cast<double>(ny) * vax - static_cast<double>(nx) * vay) * q;
+    const float tb = (static_cast<double>(ny) * vbx - static_cast<double>(nx) * vby) * q;
+    const float na = (static_cast<double>(nx) * vax + static_cast<double>(ny) * vay) * q;
+    const float nb = (static_cast<double>(nx) * vbx + static_cast<double>(ny) * vby) * q;
+    const float w = 1 / (static_cast<double>(ma) + mb);
+    const float na2 = ((static_cast<double>(ma) - mb) * na + (2.0 * mb) * nb) * w;
+    const float nb2 = ((static_cast<double>(mb) - ma) * nb + (2.0 * ma) * na) * w;
+    a->vel.x = static_cast<double>(na2) * nx + static_cast<double>(ta) * ny;
+    a->vel.y = static_cast<double>(na2) * ny - static_cast<double>(ta) * nx;
+    b->vel.x = static_cast<double>(nb2) * nx + static_cast<double>(tb) * ny;
+    b->vel.y = static_cast<double>(nb2) * ny - static_cast<double>(tb) * nx;
+    t->impact(ia, ib, found_a, found_b, a->vel, b->vel);
+}
+
+// The frame loop on floats, to Esc or to the poll limit, writing the recorder's tables.
+model_tables model_run(uint32_t time, const std::vector<record::key_event> &keys, long polls)
+{
+    model_tables t;
+    model_keyboard keyboard{keys};
+    model_generator g = model_generator::from_time(time);
+    float_ball b[20];
+    scatter(&g, false, b);
+    uint8_t key = 0;
+    for (long poll = 1; key != 27 && poll <= polls; poll++) {
+        for (int i = 0; i < 20; i++) {
+            b[i].pos.x = static_cast<double>(b[i].pos.x) + b[i].vel.x;
+            b[i].pos.y = static_cast<double>(b[i].pos.y) + b[i].vel.y;
+            for (int j = 0; j < 20; j++) {
+                if (j == i)
+                    continue;
+                b[i].vel.x = (static_cast<double>(b[j].pos.x) - b[i].pos.x) * 1e-06 * b[j].m + b[i].vel.x;
+                b[i].vel.y = (static_cast<double>(b[j].pos.y) - b[i].pos.y) * 1e-06 * b[j].m + b[i].vel.y;
+                if (will_touch(b[i], b[j]))
+                    strike(&b[i], &b[j], i, j, &t);
+            }
+        }
+        t.poll(b, 20);
+        key = keyboard.kbhit(poll) ? keyboard.getch() : key;
+        if (key == 13) {
+            key = 0;
+            scatter(&g, true, b);
+        }
+    }
+    return t;
+}
+
+TEST(Swarm2dRun, TablesFollowTheModel)
+{
+    struct table_case {
+        const char *what;
+        uint32_t time;
+        std::vector<record::key_event> keys;
+        long polls;
+    };
+    const table_case cases[] = {
+        {"the start scatter", 11, {}, 800},
+        {"two scatters, an ignored key and Esc", 77, {{3, 0}, {3, 72}, {500, 13}, {1000, 13}, {2000, 27}}, 100000},
+        {"Enter at once: from rest the first impacts come in frame 193", 2463, {{1, 13}}, 400},
+        // balls 11 and 17 land on one pixel: the pair is struck at one centre, and skipped
+        {"Enter puts two balls on one centre", 432, {{1, 13}}, 300},
+    };
+    for (const table_case &c : cases) {
+        model_tables model = model_run(c.time, c.keys, c.polls);
+        record::options o;
+        o.program = "swarm2d";
+        o.time = c.time;
+        o.keys = c.keys;
+        o.polls = c.polls;
+        expect_model_tables(o, model, c.what);
+        EXPECT_GT(model.impact_rows(), 0) << c.what;
     }
 }
 

@@ -23,6 +23,7 @@ viewer::backend recording_hooks()
     b.recording = [] { called += 'r'; };
     b.paused = [](bool held) { called += held ? 'H' : 'G'; };
     b.save_session = [] { called += 's'; };
+    b.save_data = [] { called += 'd'; };
     b.restart = [] { called += 'R'; };
     b.step_back = [] { called += 'b'; };
     b.next_impact = [] { called += 'i'; };
@@ -60,6 +61,7 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
         {action::picture, {false, 1, 2, false, false}, "p"},
         {action::recording, {false, 1, 2, false, false}, "r"},
         {action::save_session, {false, 1, 2, false, false}, "s"},
+        {action::data, {false, 1, 2, false, false}, "d"},
         {action::restart, {false, 1, 2, false, false}, "R"},
         {action::help, {true, 1, 2, true, false}, "Hc"}, // paused while the list is read
         {action::lab, {false, 1, 2, false, true}, "c"},

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: MIT
 // Whole windowed runs under SDL's dummy video driver (window_runs.h): where pictures and
-// sessions are saved, the next impact, and the hint over the picture.
+// sessions and the lab's tables are saved, the next impact, and the hint over the picture.
 #include "window_runs.h"
+
+namespace swarm2d {
+int main();
+}
 
 namespace {
 
@@ -194,6 +198,67 @@ TEST_F(WindowRuns, TheHintShowsAtTheStartAndAfterARestartNotAfterAStepBack)
     EXPECT_FALSE(hints.after_key);
     EXPECT_TRUE(hints.after_restart);
     EXPECT_FALSE(hints.after_back);
+}
+
+// Past the readout's span of 600 frames at speed x64, the tables are saved; once the title
+// names them, the run, paused at its frame, ends.
+void tables_past_600()
+{
+    if (WindowRuns::too_long())
+        return;
+    if (WindowRuns::phase == 0) {
+        for (int i = 0; i < 6; ++i)
+            key(SDLK_F12, KMOD_LCTRL);
+        WindowRuns::phase = 1;
+    } else if (WindowRuns::phase == 1 && viewer::frame() >= 700) {
+        key(SDLK_d, KMOD_LCTRL);
+        WindowRuns::phase = 2;
+    } else if (WindowRuns::phase == 2 && held() && look().title.find("tables and session") != std::string::npos) {
+        WindowRuns::at_pause = look();
+        key(SDLK_ESCAPE);
+        WindowRuns::phase = 3;
+    }
+}
+
+// The lines of a table whose first field, a frame, is past `after`; the header kept.
+std::string frames_past(const std::string &table, long after)
+{
+    std::string kept;
+    std::istringstream in(table);
+    for (std::string line; std::getline(in, line);)
+        if (kept.empty() || std::atol(line.c_str()) > after)
+            kept += line + "\n";
+    return kept;
+}
+
+TEST_F(WindowRuns, TheTablesAreTheRecordersOfTheSessionSavedWithThem)
+{
+    scratch_folder saved("window_tables");
+    saved.put("swarm2d-0006.session", "swarm2d\n"); // numbered past the highest of the four kinds
+    save_folder::set(saved.path(""));
+    phase = 0;
+    EXPECT_EQ(run(tables_past_600, nullptr, "swarm2d", swarm2d::main), 0);
+    save_folder::set("");
+    ASSERT_EQ(phase, 3);
+    EXPECT_NE(at_pause.title.find("saved swarm2d-0007 tables and session"), std::string::npos) << at_pause.title;
+    const std::vector<std::string> five = {"swarm2d-0006.session", "swarm2d-0007-balls.csv",
+                                           "swarm2d-0007-impacts.csv", "swarm2d-0007-lab.csv", "swarm2d-0007.session"};
+    ASSERT_EQ(saved.listing(), five);
+
+    std::string command = std::string(BALLSIM_BINARY_DIR) + "/bin/ballsim-record @" +
+                          saved.path("swarm2d-0007.session") + " --lab " + saved.path("lab") + " --impacts " +
+                          saved.path("impacts") + " --balls " + saved.path("balls");
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string lab = saved.read("swarm2d-0007-lab.csv");
+    const long frames = static_cast<long>(std::count(lab.begin(), lab.end(), '\n')) - 1;
+    EXPECT_EQ(frames, at_pause.title_frame) << "the tables end at the frame on view";
+    EXPECT_GE(frames, 700);
+    EXPECT_TRUE(lab == saved.read("lab")) << "--lab";
+    EXPECT_TRUE(saved.read("swarm2d-0007-impacts.csv") == saved.read("impacts")) << "--impacts";
+    EXPECT_GT(saved.read("impacts").size(), 200u) << "no impact to compare: pick another run";
+    const std::string balls = saved.read("swarm2d-0007-balls.csv");
+    EXPECT_TRUE(balls == frames_past(saved.read("balls"), frames - 600)) << "--balls";
+    EXPECT_EQ(std::count(balls.begin(), balls.end(), '\n'), 1 + 600 * 20);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "core/run.h"
 #include "device/common/checkpoints.h"
 #include "device/common/input_latch.h"
+#include "device/common/run_tables.h"
 #include "device/common/saving/safe_output.h"
 #include "device/common/saving/viewer_files.h"
 #include "device/common/session_file.h"
@@ -41,6 +42,10 @@ struct live_runs {
     session_file::log replay{};  // the session replay() asked for
     // Why an unseen run goes to its frame, for the title once there.
     enum class arrival { back, jump, session } going = arrival::back;
+    bool taking = false;         // the run is made again for its tables
+    run_tables::writer tables = nullptr;
+    int64_t tables_frame = 0;
+    void (*tables_done)(bool whole) = nullptr;
 };
 
 live_runs r;
@@ -61,6 +66,17 @@ bool write_session(output::file *out, const char *program)
     if (!ok)
         std::fprintf(stderr, "%s: %s\n", program, error.c_str());
     return ok;
+}
+
+// The tables are whole, or given up on; either way said once.
+void tables_end(bool whole)
+{
+    run_tables::end();
+    r.taking = false;
+    void (*done)(bool) = r.tables_done;
+    r.tables_done = nullptr;
+    if (done)
+        done(whole);
 }
 
 // A replay begins, unseen up to its frame where the plan seeks one: the session's input
@@ -107,12 +123,19 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
             in.start_again();
         else
             begin_replay(r.replay);
-        // Going back, the run goes on from a checkpoint before its frame; a new run forgets them.
-        checkpoints::begin(next == schedule::next_run::again ? r.plan.target() : -1);
+        if (r.taking && next == schedule::next_run::again)
+            run_tables::begin(r.tables, r.tables_frame);
+        else if (r.taking)
+            tables_end(false); // a restart came first
+        // Going back, the run goes on from a checkpoint before its frame, but for its tables
+        // from its start; a new run forgets them.
+        checkpoints::begin(next != schedule::next_run::again ? -1 : r.taking ? 0 : r.plan.target());
         viewer::count_from_start();
         if (live)
             viewer::show_hint();
     }
+    if (r.taking)
+        tables_end(false);
     platform::close_screen(); // a run stopped before its closegraph leaves the screen open
     std::fflush(stdout);
     return status;
@@ -141,7 +164,7 @@ void replay(const session_file::log &run, int64_t frame)
 
 void step_back()
 {
-    if (r.seek_until >= 0)
+    if (r.seek_until >= 0 || r.taking)
         return;
     // Held, it goes back again at each repeat; presses faster than a run add up. From the
     // frame the title shows: a pause asked for in the middle of a frame holds the program
@@ -169,7 +192,7 @@ void go_to(int64_t frame)
 
 void next_impact()
 {
-    if (r.plan.unseen() || r.seek_until >= 0)
+    if (r.plan.unseen() || r.seek_until >= 0 || r.taking)
         return;
     r.seek_until = input::live().polls() + impact_search;
     r.impacts_before = lab::read().impacts;
@@ -181,12 +204,26 @@ void save_session(const std::string &folder)
     viewer::note(saved.ok ? "saved " + saved.text : saved.text);
 }
 
+bool take_tables(run_tables::writer write, void (*done)(bool whole))
+{
+    const int64_t frame = input::live().polls();
+    if (r.plan.unseen() || r.seek_until >= 0 || r.taking || !r.plan.again(frame))
+        return false;
+    r.taking = true;
+    r.tables = write;
+    r.tables_frame = frame;
+    r.tables_done = done;
+    return true;
+}
+
 void at_poll()
 {
     int64_t polls = input::live().polls();
     checkpoints::at_poll(polls); // a run going on from a checkpoint goes on from here
     if (r.plan.stop_here(polls))
         throw core::stop{0};
+    if (run_tables::taking())
+        run_tables::at_poll(polls);
     if (r.seek_until >= 0) {
         // The impact came in the frame before this poll: its picture is the one on view.
         bool impact = lab::read().impacts > r.impacts_before;
@@ -208,9 +245,12 @@ void at_poll()
             std::string frame = "frame " + std::to_string(polls);
             viewer::hold_at(polls, end                                       ? "end of the session: live from here"
                                    : r.going == live_runs::arrival::session ? frame + " of the session"
+                                   : r.taking                               ? frame
                                    : r.going == live_runs::arrival::jump    ? "at " + frame
                                                                             : "back to " + frame);
             r.going = live_runs::arrival::back;
+            if (r.taking)
+                tables_end(true);
         }
         return;
     }

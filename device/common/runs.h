@@ -16,6 +16,10 @@ class file;
 namespace session_file {
 struct log;
 }
+namespace run_tables {
+enum class table;
+using writer = void (*)(table t, const char *text, int length);
+}
 
 namespace runs {
 
@@ -38,6 +42,9 @@ public:
     // again, unseen; to it or after it the run goes on unseen from where it is. False while
     // a restart or a replay is due, or for a frame below 0.
     bool go_to(int64_t frame, int64_t polls);
+    // The run made again from its start, unseen up to frame, and paused there. False where
+    // a restart is due.
+    bool again(int64_t frame);
     // A replayed session: the run pauses when it has answered this many polls.
     void pause_at(int64_t polls) { pause_at_ = polls; }
 
@@ -105,6 +112,11 @@ void go_to(int64_t frame);
 void next_impact();
 constexpr int64_t impact_search = 36000; // ten minutes of frames
 void save_session(const std::string &folder); // a new PROGRAM-NNNN.session there, named in the title
+// The run so far made again from its start, unseen, to the frame it is at, its tables going
+// to write (run_tables.h) as the recorder writes them for the session of that frame; then
+// it pauses there. done hears once whether they are whole (true), or not, when another run
+// or the program's end came first. False, and done never called, while a run goes unseen.
+bool take_tables(run_tables::writer write, void (*done)(bool whole));
 
 // At each keyboard poll before it is answered, and while it is held there: throws
 // core::stop when the run is to end there for another.

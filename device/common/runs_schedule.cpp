@@ -52,6 +52,15 @@ bool schedule::go_to(int64_t frame, int64_t polls)
     return true;
 }
 
+bool schedule::again(int64_t frame)
+{
+    if (restart_)
+        return false;
+    target_ = frame;
+    rerun_due_ = true;
+    return true;
+}
+
 bool schedule::stop_here(int64_t polls)
 {
     // An unseen run that went past its frame, when presses moved it back, starts again.

@@ -101,6 +101,7 @@ void apply(action a)
     case action::picture: call(v.hooks.picture); break;
     case action::recording: call(v.hooks.recording); break;
     case action::save_session: call(v.hooks.save_session); break;
+    case action::data: call(v.hooks.save_data); break;
     case action::restart: call(v.hooks.restart); break;
     case action::help:
         // The list pauses the run while it is read, and leaves the pause as it found it.

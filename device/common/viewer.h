@@ -48,6 +48,7 @@ struct backend {
     bool (*recording_on)();
     void (*paused)(bool held);        // the pause was toggled: a recording holds or goes on
     void (*save_session)();
+    void (*save_data)();              // the run's tables and its session
     void (*restart)();
     void (*step_back)();
     void (*next_impact)();

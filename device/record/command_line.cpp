@@ -62,6 +62,7 @@ constexpr valued with_value[] = {
     {"--key", "P:CODE"},         {"--mouse", "P:DX:DY"},      {"--time", "a number"},
     {"--polls", "a number"},     {"--every", "a number"},     {"--trace", "a file name"},
     {"--png", "a file name"},    {"--gif", "a file name"},    {"--lab", "a file name"},
+    {"--balls", "a file name"},  {"--impacts", "a file name"},
 };
 
 const valued *takes_value(std::string_view option)
@@ -93,6 +94,10 @@ bool parse_option(const std::string &option, const std::string &v, options *out,
         (option == "--trace" ? out->trace_file : out->lab_file) = v;
         return true;
     }
+    if (option == "--balls" || option == "--impacts") {
+        (option == "--balls" ? out->balls_file : out->impacts_file) = v;
+        return true;
+    }
     if (option == "--no-mouse")
         out->no_mouse = true;
     else if (option == "--no-graphics")
@@ -104,8 +109,8 @@ bool parse_option(const std::string &option, const std::string &v, options *out,
     else {
         *error = "unknown option " + quoted(option) +
                  message::did_you_mean(option, {"--key", "--mouse", "--time", "--no-mouse", "--no-graphics", "--polls",
-                                                "--trace", "--png", "--gif", "--every", "--lab", "--help",
-                                                "--version"});
+                                                "--trace", "--png", "--gif", "--every", "--lab", "--balls",
+                                                "--impacts", "--help", "--version"});
         return false;
     }
     return true;
@@ -201,7 +206,7 @@ const char *help_text()
            "Run one of the ballsim programs without a window, on a virtual screen,\n"
            "keyboard, mouse, clock and speaker, with scripted input, and write what it\n"
            "did: a trace of every device call, a PNG of the screen, an animated GIF, the\n"
-           "kinetic energy and momentum of every frame.\n"
+           "kinetic energy and momentum of every frame, each ball and each impact.\n"
            "\n"
            "PROGRAM is one of ") + program_names(", ") + ".\n"
            "\n"
@@ -239,6 +244,18 @@ const char *help_text()
            "                   the row before as a CSV, one row per answered frame under\n"
            "                   the header frame,balls,kinetic,px,py,pz,momentum,impacts\n"
            "                   (- is standard output)\n"
+           "  --balls FILE     write every watched ball as a CSV, one row per ball per\n"
+           "                   answered frame under the header\n"
+           "                   frame,ball,m,r,x,y,z,vx,vy,vz: the frame as in --lab, the\n"
+           "                   ball's index from 0, its mass, radius, position and\n"
+           "                   velocity in the program's units (lengths, lengths per\n"
+           "                   frame; z and vz are 0 in the plane) (- is standard output)\n"
+           "  --impacts FILE   write every impact of two balls as a CSV row under the\n"
+           "                   header frame,a,b,vax,vay,vaz,vbx,vby,vbz,uax,uay,uaz,ubx,\n"
+           "                   uby,ubz: the frame of the --lab row that counts it, the\n"
+           "                   two balls' indexes as in --balls (-1 for a ball not\n"
+           "                   watched), their velocities before (v) and after (u) the\n"
+           "                   impact (- is standard output)\n"
            "  -h, --help       print this help and exit\n"
            "  --version        print the version and exit\n"
            "\n"

@@ -2,7 +2,6 @@
 // The headless backend: a screen nobody sees, keys and mouse motion that arrive by
 // kbhit count, a clock that advances by the pauses, a speaker that stays silent.
 #include <algorithm>
-#include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +12,7 @@
 #include "core/platform.h"
 #include "core/run.h"
 #include "device/common/images.h"
+#include "device/common/lab_tables.h"
 #include "device/record/run_state.h"
 
 namespace {
@@ -46,6 +46,8 @@ struct state {
     images::gif_stream *gif = nullptr;
     int64_t every = 1;
     std::FILE *lab = nullptr;
+    std::FILE *balls = nullptr;
+    std::FILE *hits = nullptr;
     int64_t impacts = 0; // the lab's count at the row before
     int64_t to_next_image = 1;
     uint64_t clock_at_poll = 0; // the clock when the last poll was answered
@@ -79,14 +81,32 @@ template <class event> std::vector<event> in_arrival_order(std::vector<event> ev
     return events;
 }
 
-// One row of the lab readout per answered poll, every figure with 17 significant digits,
-// and the impacts since the row before (for the first, since the start).
+// One row of the lab readout per answered poll, with the impacts since the row before (for
+// the first, since the start).
 void lab_row(int64_t poll)
 {
     lab::reading r = lab::read();
-    std::fprintf(s.lab, "%" PRId64 ",%d,%.17g,%.17g,%.17g,%.17g,%.17g,%" PRId64 "\n", poll, r.balls, r.kinetic, r.px,
-                 r.py, r.pz, r.momentum, r.impacts - s.impacts);
+    char row[lab_tables::row_size];
+    lab_tables::put(s.lab, row, lab_tables::totals(row, poll, r, r.impacts - s.impacts));
     s.impacts = r.impacts;
+}
+
+// A row per watched ball per answered poll, in the order the program watches them.
+void ball_rows(int64_t poll)
+{
+    const int count = lab::read().balls;
+    char row[lab_tables::row_size];
+    for (int i = 0; i < count; ++i)
+        lab_tables::put(s.balls, row, lab_tables::ball(row, poll, i, lab::ball(i)));
+}
+
+// An impact belongs to the row of the poll that ends its frame; one in the frame whose
+// poll is not answered has no row, and so none of its own.
+void hit_row(const lab::hit &h)
+{
+    char row[lab_tables::row_size];
+    if (s.running && s.hits && s.polls < s.limit)
+        lab_tables::put(s.hits, row, lab_tables::impact(row, s.polls + 1, h));
 }
 
 // The GIF plays at the window's pace: a poll lasts a refresh, or the pauses the program
@@ -122,7 +142,7 @@ void gif_image()
 
 namespace record::run_state {
 
-void begin(const options &opts, images::gif_stream *gif, std::FILE *lab)
+void begin(const options &opts, images::gif_stream *gif, const tables &t)
 {
     s = state{};
     s.running = true;
@@ -133,9 +153,17 @@ void begin(const options &opts, images::gif_stream *gif, std::FILE *lab)
     s.keys = in_arrival_order(opts.keys);
     s.motion = in_arrival_order(opts.mouse);
     s.gif = gif;
-    s.lab = lab;
-    if (lab)
-        std::fputs("frame,balls,kinetic,px,py,pz,momentum,impacts\n", lab);
+    s.lab = t.lab;
+    s.balls = t.balls;
+    s.hits = t.impacts;
+    if (s.lab)
+        std::fputs(lab_tables::totals_header, s.lab);
+    if (s.balls)
+        std::fputs(lab_tables::balls_header, s.balls);
+    if (s.hits) {
+        std::fputs(lab_tables::impacts_header, s.hits);
+        lab::listen(hit_row);
+    }
     s.every = opts.every > 0 ? opts.every : 1;
     s.to_next_image = s.every;
     arrive(1);
@@ -143,6 +171,8 @@ void begin(const options &opts, images::gif_stream *gif, std::FILE *lab)
 
 void end()
 {
+    if (s.hits)
+        lab::listen(nullptr);
     int64_t polls = polls_answered();
     uint64_t clock = s.clock_ms;
     s = state{};
@@ -172,6 +202,8 @@ int key_waiting()
         end_run(0);
     if (s.lab)
         lab_row(poll);
+    if (s.balls)
+        ball_rows(poll);
     if (s.gif)
         gif_image();
     int waiting = s.taken < s.arrived ? 1 : 0;

@@ -26,15 +26,16 @@ namespace {
 
 // The outputs of one run; all() holds those given. A trace kept in memory is no file.
 struct outputs {
-    output::file trace, png, gif, lab;
-    std::array<output::file *, 4> given{};
+    output::file trace, png, gif, lab, balls, impacts;
+    std::array<output::file *, 6> given{};
     size_t count = 0;
 
     explicit outputs(const options &opts)
         : trace("--trace", opts.trace_stream ? std::string() : opts.trace_file), png("--png", opts.png_file),
-          gif("--gif", opts.gif_file), lab("--lab", opts.lab_file)
+          gif("--gif", opts.gif_file), lab("--lab", opts.lab_file), balls("--balls", opts.balls_file),
+          impacts("--impacts", opts.impacts_file)
     {
-        for (output::file *f : {&trace, &png, &gif, &lab})
+        for (output::file *f : {&trace, &png, &gif, &lab, &balls, &impacts})
             if (!f->name().empty())
                 given[count++] = f;
     }
@@ -99,7 +100,7 @@ int run_entry(entry_point entry, const options &opts, std::string *error, std::s
     int status = 0;
     {
         session_guard guard;
-        run_state::begin(opts, gif.get(), out.lab.stream());
+        run_state::begin(opts, gif.get(), {out.lab.stream(), out.balls.stream(), out.impacts.stream()});
         if (trace_stream)
             trace::attach(trace_stream);
         status = core::run(entry);

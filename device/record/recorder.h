@@ -33,6 +33,8 @@ struct options {
     std::string gif_file{};
     std::string lab_file{};          // "-" is standard output
     std::vector<std::string> sessions_read{}; // the files of @FILE, which no output may be
+    std::string balls_file{};        // "-" is standard output
+    std::string impacts_file{};      // "-" is standard output
     int64_t every = 1;
     std::FILE *trace_stream = nullptr; // in-process use: trace to this stream instead of trace_file
     request what = request::run;

@@ -16,9 +16,16 @@ class gif_stream;
 
 namespace record::run_state {
 
+// The lab's tables of a run, null where not asked for.
+struct tables {
+    std::FILE *lab = nullptr;     // a row at each answered poll
+    std::FILE *balls = nullptr;   // a row per watched ball at each answered poll
+    std::FILE *impacts = nullptr; // a row per impact of two balls in an answered frame
+};
+
 // called by the runner before the program starts; keys and motion for poll 1 arrive here.
-// gif and lab, where given, take a picture and a row at each answered poll.
-void begin(const options &opts, images::gif_stream *gif, std::FILE *lab);
+// gif, where given, takes a picture at each answered poll.
+void begin(const options &opts, images::gif_stream *gif, const tables &t);
 // called by the runner when the program has ended, whichever way
 void end();
 

@@ -239,6 +239,7 @@ bool open_screen(int width, int height)
     viewer::backend hooks{};
     hooks.release_mouse = web_backend::mouse_release; // the web page's script does the rest
     hooks.save_session = web_backend::save_session;
+    hooks.save_data = web_backend::save_data;
     hooks.restart = runs::restart;
     hooks.step_back = runs::step_back;
     hooks.next_impact = runs::next_impact;

@@ -21,6 +21,8 @@ const char *program();
 void save_session(); // offered as a download
 void open_session(); // the session file the web page was given replaces the run going
 void make_link();    // the run so far, for the web page's address
+// data_web.cpp: the run's tables and its session, offered as downloads
+void save_data();
 // The web page's requests, queued past the viewer's actions.
 constexpr int request_open = 101; // a session file was opened or dropped
 constexpr int request_link = 102; // the Link button

@@ -73,7 +73,7 @@ test('swarm2d ended: the viewer\'s buttons off, no recording; Enter, Restart, Sc
   const on = Object.keys(after).filter((b) => after[b]).sort();
   assert.deepEqual(on, ['again', 'fullscreen', 'help', 'open', 'picture', 'restart']);
   for (const b of ['pause', 'step', 'step_back', 'next_impact', 'recording', 'lab', 'zoom_in', 'zoom_out',
-                   'save_session', 'link', 'mute'])
+                   'save_session', 'data', 'link', 'mute'])
     assert.equal(after[b], false, `${b} after the end`);
 
   // A button that is off does nothing, now or to the next run (the Lab button would show
@@ -203,6 +203,7 @@ const altKeys = [
   ['P', 'pause'], ['N', 'step'], ['B', 'step_back'], ['I', 'next_impact'], ['H', 'slower'], ['T', 'faster'],
   ['X', 'normal'], ['Z', 'zoom_in'], ['O', 'zoom_out'], ['S', 'picture'], ['G', 'recording'], ['V', 'save_session'],
   ['R', 'restart'], ['K', 'help'], ['L', 'lab'], ['U', 'fullscreen'], ['C', 'release_mouse'], ['M', 'mute'],
+  ['A', 'data'], // last: its downloads come after the rest
 ];
 const scriptDone = {
   recording: `document.getElementById('record').textContent === 'Stop recording'`,

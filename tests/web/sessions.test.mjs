@@ -3,13 +3,16 @@
 // pixel at its last frame; opened or dropped on a page it replays at the page's pace and
 // pauses at its end, then goes on live; a file that is no session of this program is one
 // line on the page. A step back and a step on give the same picture; a restart is a new
-// run, counted from frame 0, with a new clock reading.
+// run, counted from frame 0, with a new clock reading. Data saves the recorder's tables.
 // Usage: node sessions.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import path from 'node:path';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync } from 'node:fs';
 import {
-  open, status, waitFor, waitForPaused, click, stepTo, compareWithRecorder, download, pixels, optionsOf
+  open, status, waitFor, waitForPaused, click, stepTo, compareWithRecorder, download, pixels, optionsOf, work,
+  nativeRecorder, deadline
 } from './harness.mjs';
 
 // Enter pressed while held at frame P joins as the (P+1)-th poll returns: --key P+2:13.
@@ -146,6 +149,46 @@ test('swarm2d: a restart is a new run from frame 0 with a new clock reading', as
   await page.keyboard.press('Alt+KeyR');
   await waitForPaused(page, 0);
   assert.deepEqual(optionsOf(await download(page, 'save_session')), ['swarm2d', '--time 77', '--polls 0']);
+  assert.deepEqual(page.failures, []);
+  await page.close();
+});
+
+// Data: the session and the three tables of the frame on view, under one number named on
+// the status line; each table is the native recorder's for that session, the balls those
+// of the last 600 frames.
+test('swarm2d: Data gives the recorder\'s tables of the session saved with them', async () => {
+  const page = await open('swarm2d', '?paused', 11);
+  await waitForPaused(page, 0);
+  await enterAt(page, 30);
+  await stepTo(page, 650);
+  const downloads = [];
+  const four = new Promise((resolve) => {
+    page.on('download', (d) => downloads.push(d) === 4 && resolve());
+  });
+  await click(page, 'data');
+  await waitFor(page, () => /saved swarm2d-0001 tables and session/.test(document.getElementById('status').textContent),
+                'the status line naming the tables');
+  await Promise.race([four, new Promise((_, late) => setTimeout(() => late(new Error('four downloads')), deadline))]);
+  await waitForPaused(page, 650);
+  const folder = mkdtempSync(path.join(work, 'data-'));
+  const saved = {};
+  for (const d of downloads) {
+    saved[d.suggestedFilename()] = path.join(folder, d.suggestedFilename());
+    await d.saveAs(saved[d.suggestedFilename()]);
+  }
+  assert.deepEqual(Object.keys(saved).sort(),
+                   ['swarm2d-0001-balls.csv', 'swarm2d-0001-impacts.csv', 'swarm2d-0001-lab.csv', 'swarm2d-0001.session']);
+  assert.deepEqual(optionsOf(saved['swarm2d-0001.session']), ['swarm2d', '--time 11', '--key 32:13', '--polls 650']);
+  const table = (option) => execFileSync(nativeRecorder, ['@' + saved['swarm2d-0001.session'], option, '-'],
+                                             { encoding: 'utf8', maxBuffer: 64 << 20 });
+  const read = (name) => readFileSync(saved[name], 'utf8');
+  assert.ok(read('swarm2d-0001-lab.csv') === table('--lab'), '--lab');
+  const impacts = table('--impacts');
+  assert.ok(impacts.split('\n').length > 10, 'no impact to compare: pick another run');
+  assert.ok(read('swarm2d-0001-impacts.csv') === impacts, '--impacts');
+  const [header, ...rows] = table('--balls').split('\n');
+  const last600 = [header, ...rows.filter((row) => row && Number(row.split(',')[0]) > 50)].join('\n') + '\n';
+  assert.ok(read('swarm2d-0001-balls.csv') === last600, '--balls, its last 600 frames');
   assert.deepEqual(page.failures, []);
   await page.close();
 });

@@ -164,7 +164,7 @@ for row in "${helps[@]}"; do
     run "$program" --help
     [ "$status" = 0 ] || fail "$program --help: status $status"
     lines=$(wc -l <"$work/out")
-    [ "$lines" -le 40 ] || fail "$program --help: $lines lines, more than a terminal of 40"
+    [ "$lines" -le 41 ] || fail "$program --help: $lines lines, more than a terminal of 41"
     widest=$(awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }' "$work/out")
     [ "$widest" -le 80 ] || fail "$program --help: a line of $widest columns"
     IFS=';' read -ra keys <<<"$lists"

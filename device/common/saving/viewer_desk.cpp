@@ -7,6 +7,8 @@
 
 #include "core/canvas.h"
 #include "device/common/runs.h"
+#include "device/common/input_latch.h"
+#include "device/common/saving/data_files.h"
 #include "device/common/saving/save_folder.h"
 #include "device/common/saving/viewer_files.h"
 
@@ -96,6 +98,13 @@ void save_session()
         runs::save_session(in);
 }
 
+void save_data()
+{
+    std::string in;
+    if (folder(&in))
+        data_files::save(in, input::live().session(d.program));
+}
+
 void paused(bool held) { gif.hold(held, seconds()); }
 
 } // namespace
@@ -110,6 +119,7 @@ viewer::backend hooks(const char *program, int width, int height, const uint8_t 
     b.recording_on = recording_on;
     b.paused = paused;
     b.save_session = save_session;
+    b.save_data = save_data;
     b.restart = runs::restart;
     b.step_back = runs::step_back;
     b.next_impact = runs::next_impact;

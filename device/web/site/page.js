@@ -116,6 +116,7 @@ var ballsimPage = (function () {
   window.addEventListener('error', scriptMissing, true);
 
   const { save, numbered } = ballsimFiles;
+  let tables = [[], [], []]; // the pieces of Data's tables while they are taken
 
   // A one-line message under the picture; with an offer, a button that takes it up.
   const messageText = messageLine.querySelector('span');
@@ -367,6 +368,20 @@ var ballsimPage = (function () {
     },
     openedSize() {
       return opened.size;
+    },
+    // Data: the pieces of its three tables as they come (-1 drops them), then the session
+    // and the tables under the session's number, which is returned.
+    table(t, bytes) {
+      if (t < 0) tables = [[], [], []];
+      else tables[t].push(bytes);
+    },
+    saveData(session) {
+      const name = numbered('session');
+      const stem = name.slice(0, -'.session'.length);
+      save(new Blob([session], { type: 'application/octet-stream' }), name);
+      ['lab', 'impacts', 'balls'].forEach((kind, t) => save(new Blob(tables[t], { type: 'text/csv' }), `${stem}-${kind}.csv`));
+      tables = [[], [], []];
+      return Number(stem.slice(stem.lastIndexOf('-') + 1));
     },
     opened() {
       return opened.bytes;
