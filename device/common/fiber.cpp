@@ -90,6 +90,19 @@ NO_ASAN void copy_out(const uint8_t *from, size_t size, uint8_t *to)
         to[i] = p[i];
 }
 
+// Leaves for to, and returns when something goes back to from. Not swapcontext: the
+// sanitizer warns on standard error at its first call, which the switches annotated here do
+// not need; getcontext returns twice, the second time with the flag set.
+__attribute__((noinline)) void jump(ucontext_t *from, const ucontext_t *to)
+{
+    volatile bool back = false;
+    getcontext(from);
+    if (back)
+        return;
+    back = true;
+    setcontext(to);
+}
+
 void body()
 {
     finish_switch(nullptr, &f.outside_bottom, &f.outside_size);
@@ -112,7 +125,7 @@ int enter()
     for (;;) {
         f.on = true;
         start_switch(&f.fake_outside, f.stack, stack_size);
-        swapcontext(&f.outside, &f.inside);
+        jump(&f.outside, &f.inside);
         finish_switch(f.fake_outside, nullptr, nullptr);
         if (f.done)
             break;
@@ -179,7 +192,7 @@ bool keep(std::vector<uint8_t> *out)
     f.resumed = false;
     f.on = false;
     start_switch(&f.fake_inside, f.outside_bottom, f.outside_size);
-    swapcontext(&f.inside, &f.outside);
+    jump(&f.inside, &f.outside);
     // Here once the state is copied, and again from each resume of it.
     finish_switch(f.resumed ? nullptr : f.fake_inside, &f.outside_bottom, &f.outside_size);
     f.on = true;
