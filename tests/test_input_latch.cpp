@@ -5,6 +5,7 @@
 // its session. The history's packing is read back through the same session.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -157,13 +158,13 @@ TEST(InputLatch, HeldKeyRepeatsAtThePollThatFindsNoneOfItsCodesAndMotionJoinsWho
         EXPECT_FALSE(in.poll()) << "the key held before the tap went on repeating, poll " << i + 1;
 }
 
-TEST(InputLatch, AReplayIgnoresLiveInputUntilItsLastPollThenGoesOnLive)
+TEST(InputLatch, AReplayPlaysItsFileUpToItsLastPollThenGoesOnLive)
 {
     session_file::log file;
     file.program = "swarm2d";
     file.time = 77;
     file.no_mouse = true;
-    file.keys = {{1, 13}, {3, 'x'}, {3, 'y'}, {9, 'z'}}; // 9 is past the end: never comes
+    file.keys = {{1, 13}, {3, 'x'}, {3, 'y'}, {5, 'z'}}; // 5 arrives for the poll after the last
     file.motion = {{2, 4, -4}};
     file.polls = 4;
 
@@ -172,27 +173,27 @@ TEST(InputLatch, AReplayIgnoresLiveInputUntilItsLastPollThenGoesOnLive)
     EXPECT_TRUE(in.playing());
     EXPECT_EQ(in.time(), 77u);
     EXPECT_TRUE(in.no_mouse());
-    in.press(letter_a, code_a, 1); // live, while playing: ignored
-    in.move(5, 5);
     EXPECT_TRUE(in.poll()); // poll 1
     EXPECT_EQ(drain(in), (std::vector<int>{13}));
+    EXPECT_EQ(in.reached(), 4) << "the file's frames are the run's";
+    EXPECT_EQ(in.session("swarm2d").polls, 4);
     EXPECT_FALSE(in.poll()); // poll 2
     int dx = 0, dy = 0;
     in.motion(&dx, &dy);
     EXPECT_TRUE(dx == 4 && dy == -4);
     EXPECT_TRUE(in.poll()); // poll 3
     EXPECT_EQ(drain(in), (std::vector<int>{'x', 'y'}));
-    in.put(letter_b, code_b, 1); // still playing: the file's arrivals for poll 5 are due
-    EXPECT_FALSE(in.poll());     // poll 4, the file's last: live from here
+    EXPECT_FALSE(in.poll()); // poll 4, the file's last: live from here
     EXPECT_FALSE(in.playing());
     in.press(letter_a, code_a, 1);
+    in.release(letter_a);
+    EXPECT_TRUE(in.poll()); // 5: the file's z, and a joins for 6
+    EXPECT_EQ(drain(in), (std::vector<int>{'z', 'a'}));
     EXPECT_FALSE(in.poll());
-    EXPECT_TRUE(in.poll());
-    EXPECT_EQ(drain(in), (std::vector<int>{'a'}));
 
     // A session saved now holds both parts and reads as the same run.
     session_file::log both = in.session("swarm2d");
-    EXPECT_EQ(keys_of(in), "1:13 3:120 3:121 6:97");
+    EXPECT_EQ(keys_of(in), "1:13 3:120 3:121 5:122 6:97");
     EXPECT_EQ(both.polls, 6);
     EXPECT_EQ(both.time, 77u);
     EXPECT_TRUE(both.no_mouse);
@@ -215,9 +216,11 @@ TEST(InputLatch, StartingAgainPlaysTheRunsOwnInputThenLive)
     EXPECT_TRUE(in.playing());
     EXPECT_EQ(in.reached(), 3) << "the run's frames stay reached while it plays them again";
     EXPECT_EQ(in.time(), 12u);
-    in.press(right_arrow, right_codes, 2); // ignored: the run's own input plays
     std::vector<int> seen;
     for (int p = 1; p <= 4; ++p) {
+        // The session is the whole run at any poll of the run made again.
+        EXPECT_EQ(keys_of(in), before) << p;
+        EXPECT_EQ(in.session("duo2d").polls, std::max(p - 1, 3)) << p;
         bool waiting = in.poll();
         seen.push_back(waiting ? in.take() : -1);
     }
@@ -227,6 +230,64 @@ TEST(InputLatch, StartingAgainPlaysTheRunsOwnInputThenLive)
     int dx = 0, dy = 0;
     in.motion(&dx, &dy);
     EXPECT_EQ(dx, 3);
+}
+
+// Frames ahead played again: input that comes waits, through any start again, until the
+// run is cut where the program stands; then the frames ahead are gone and it joins at the
+// next poll as it would live.
+TEST(InputLatch, InputWhileBehindWaitsForTheCutAndJoinsAfterIt)
+{
+    input::latch in;
+    in.start_live(5);
+    for (int p = 1; p <= 10; ++p) {
+        if (p == 3 || p == 8) {
+            in.press(p == 3 ? letter_a : letter_b, p == 3 ? code_a : code_b, 1);
+            in.release(p == 3 ? letter_a : letter_b);
+        }
+        in.poll();
+        drain(in);
+    }
+    ASSERT_EQ(keys_of(in), "4:97 9:98");
+
+    in.start_again(); // back, unseen, to frame 6 say
+    EXPECT_FALSE(in.arrived_while_playing());
+    in.move(0.5, 0);
+    EXPECT_FALSE(in.arrived_while_playing()) << "half a count moves nothing";
+    in.press(right_arrow, right_codes, 2); // typed while it runs unseen: it waits
+    in.release(right_arrow);
+    EXPECT_TRUE(in.arrived_while_playing());
+    for (int p = 1; p <= 4; ++p)
+        in.poll();
+    in.start_again(); // asked again, further back: the arrow still waits
+    EXPECT_TRUE(in.arrived_while_playing());
+    for (int p = 1; p <= 6; ++p) {
+        in.poll();
+        drain(in);
+    }
+    EXPECT_TRUE(in.playing());
+    EXPECT_EQ(in.reached(), 10);
+    EXPECT_EQ(keys_of(in), "4:97 9:98");
+
+    // Seen at frame 6: the cut. Frames 7 to 10 go, and b with them; the arrow joins at 8.
+    in.cut();
+    EXPECT_FALSE(in.playing());
+    EXPECT_FALSE(in.arrived_while_playing());
+    EXPECT_EQ(in.reached(), 6);
+    EXPECT_FALSE(in.poll()); // 7
+    EXPECT_TRUE(in.poll());  // 8
+    EXPECT_EQ(drain(in), (std::vector<int>{0, 77}));
+    EXPECT_EQ(keys_of(in), "4:97 8:0 8:77");
+    EXPECT_EQ(in.session("duo2d").polls, 8);
+}
+
+TEST(InputLatch, PressesPastThePendingRoomAreCountedAsDropped)
+{
+    input::latch in;
+    in.start_live(5);
+    for (int i = 0; i < input::latch::pending_size / 2 + 3; ++i)
+        in.press(letter_a, code_a, 1);
+    EXPECT_EQ(in.take_dropped(), 6);
+    EXPECT_EQ(in.take_dropped(), 0);
 }
 
 // Frames of a program that reads the mouse, then polls and takes one key when one waits,

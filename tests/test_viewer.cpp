@@ -31,7 +31,7 @@ TEST(Title, SaysFrameAndEveryStateThatApplies)
         {{5, false, 2, 1, false}, "", "duo2d — frame 5 — F1: keys — x4"},
         {{5, false, -3, 1, false}, "", "duo2d — frame 5 — F1: keys — x1/8"},
         {{5, false, 0, 1, false, true}, "", "duo2d — frame 5 — F1: keys — muted"},
-        {{7, true, 1, 1, false, false, true}, "", "duo2d — frame 7 — F1: keys — paused — replay — x2"},
+        {{7, true, 1, 1, false, false, 900}, "", "duo2d — frame 7 — F1: keys — paused — replay to frame 900 — x2"},
         {{36000, true, 6, 8, true}, "saved duo2d-0002.png",
          "duo2d — frame 36000 — F1: keys — paused — x64 — zoom 8x — recording — saved duo2d-0002.png"},
         {{9, false, 0, 2, false}, "cannot save 'duo2d-0001.png': Read-only file system",

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Whole windowed runs under SDL's dummy video driver (window_runs.h): the lab readout and
-// the title after a step back, a restart and a replay's start; Esc while paused; F1's list.
+// the title after a step back, a restart and a replay's start; Esc while paused; a session
+// opened while paused; F1's list.
 #include "window_runs.h"
 
 namespace {
@@ -151,6 +152,89 @@ TEST_F(WindowRuns, EscWhilePausedEndsEachProgramAsItsSessionDoes)
         // Played by the recorder, the session ends by that Esc: the program closes its
         // screen itself, before the poll limit would stop it.
         EXPECT_EQ(last_traced(kept).rfind("closegraph", 0), 0u);
+    }
+}
+
+// Paused at frame 10 or so, a session of 30 frames is opened, as the page opens one: held
+// at its frame 0, the title says so and where it will pause. Then one key there: Esc, which
+// cuts the session and ends the run by it; or Tab, which cuts it and is let go with Pause, to
+// run past the session's end without a pause there, and end by Pause and Esc at frame 40.
+session_file::log opened;
+SDL_Keycode key_at_zero;
+bool paused_on_the_way;
+void open_while_paused()
+{
+    if (WindowRuns::too_long())
+        return;
+    switch (WindowRuns::phase) {
+    case 0:
+        if (!viewer::paused() && viewer::frame() >= 10) {
+            key(SDLK_PAUSE);
+            WindowRuns::phase = 1;
+        }
+        break;
+    case 1:
+        if (held()) {
+            runs::replay(opened, 0);
+            WindowRuns::phase = 2;
+        }
+        break;
+    case 2:
+        // The title is set again at the hold's next tick.
+        if (held() && viewer::frame() == 0 && look().title.find("plays to frame") != std::string::npos) {
+            WindowRuns::at_pause = look();
+            key(key_at_zero);
+            if (key_at_zero != SDLK_ESCAPE)
+                key(SDLK_PAUSE);
+            WindowRuns::phase = 3;
+        }
+        break;
+    case 3:
+        if (viewer::frame() > 0 && viewer::frame() < 40 && viewer::paused())
+            paused_on_the_way = true;
+        if (viewer::frame() >= 40 && !viewer::paused()) {
+            key(SDLK_PAUSE);
+            WindowRuns::phase = 4;
+        }
+        break;
+    case 4:
+        if (held()) {
+            key(SDLK_ESCAPE);
+            WindowRuns::phase = 5;
+        }
+        break;
+    default: break;
+    }
+}
+
+TEST_F(WindowRuns, ASessionOpenedWhilePausedSaysWhereItPausesAndAKeyThereCutsIt)
+{
+    opened = session_file::log{};
+    opened.program = "duo2d";
+    opened.polls = 30;
+    opened.keys = {{12, 'x'}};
+    for (SDL_Keycode k : {SDLK_ESCAPE, SDLK_TAB}) {
+        SCOPED_TRACE(k);
+        core::reset();
+        key_at_zero = k;
+        paused_on_the_way = false;
+        phase = 0;
+        EXPECT_EQ(run(open_while_paused), 0);
+        EXPECT_EQ(phase, k == SDLK_ESCAPE ? 3 : 5);
+        EXPECT_NE(at_pause.title.find("paused — replay to frame 30"), std::string::npos) << at_pause.title;
+        EXPECT_NE(at_pause.title.find("session opened at frame 0, paused: it plays to frame 30"), std::string::npos)
+            << at_pause.title;
+        EXPECT_FALSE(paused_on_the_way) << "the session cut at frame 0 still paused at its end";
+        // Cut at frame 0: the session's x is gone, and the key typed joins two polls on,
+        // where the Esc ends the run.
+        session_file::log kept = input::live().session("duo2d");
+        ASSERT_FALSE(kept.keys.empty());
+        EXPECT_EQ(kept.keys[0].poll, 2);
+        EXPECT_EQ(kept.keys[0].code, k == SDLK_ESCAPE ? 27 : 9);
+        EXPECT_EQ(kept.keys.size(), k == SDLK_ESCAPE ? 1u : 2u);
+        if (k == SDLK_ESCAPE) {
+            EXPECT_EQ(kept.polls, 2);
+        }
     }
 }
 

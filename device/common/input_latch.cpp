@@ -23,8 +23,12 @@ int take_whole(double *counts)
 
 void latch::queue(int key, const uint8_t *codes, int length, bool hold)
 {
-    if (playing_ || length < 0 || length > 2 || pending_count_ == pending_size)
+    if (length < 0 || length > 2)
         return;
+    if (pending_count_ == pending_size) {
+        ++dropped_;
+        return;
+    }
     pending_input &p = pending_[pending_count_++];
     p.key = key;
     p.length = length;
@@ -61,8 +65,6 @@ void latch::release_all()
 
 void latch::move(double dx, double dy)
 {
-    if (playing_)
-        return;
     pending_x_ += dx;
     pending_y_ += dy;
 }
@@ -74,7 +76,7 @@ void latch::start_live(uint32_t time)
     time_ = time;
     no_mouse_ = false;
     playing_ = false;
-    start();
+    start(false);
 }
 
 void latch::start_replay(const session_file::log &run)
@@ -84,7 +86,7 @@ void latch::start_replay(const session_file::log &run)
     time_ = run.time;
     no_mouse_ = run.no_mouse;
     playing_ = true;
-    start();
+    start(false);
 }
 
 void latch::start_again()
@@ -96,12 +98,17 @@ void latch::start_again()
         script_polls_ = polls_;
     }
     playing_ = true;
-    start();
+    start(true);
 }
 
-void latch::start()
+void latch::start(bool keep_pending)
 {
-    clear();
+    if (keep_pending) {
+        buffer_.clear();
+        count_x_ = count_y_ = 0;
+    } else {
+        clear();
+    }
     polls_ = 0;
     log_.clear();
     script_at_.rewind();
@@ -160,14 +167,32 @@ void latch::clear()
     pending_x_ = pending_y_ = 0;
 }
 
+bool latch::arrived_while_playing() const
+{
+    if (!playing_)
+        return false;
+    for (int i = 0; i < pending_count_; ++i)
+        if (!pending_[i].hold && pending_[i].length > 0)
+            return true;
+    return std::trunc(pending_x_) != 0 || std::trunc(pending_y_) != 0;
+}
+
+void latch::cut()
+{
+    // The script's arrivals for the next poll have joined already: they stay the run's.
+    script_.clear();
+    script_polls_ = polls_;
+    playing_ = false;
+}
+
 session_file::log latch::session(const std::string &program) const
 {
     session_file::log run;
     run.program = program;
     run.time = time_;
     run.no_mouse = no_mouse_;
-    log_.to(&run);
-    run.polls = polls_;
+    (playing_ ? script_ : log_).to(&run);
+    run.polls = reached();
     return run;
 }
 

@@ -6,7 +6,8 @@
 // the recorder's scripted input arrives. The typematic repeats a held key at the start of a poll, once the program has
 // taken the codes the last poll found, as arriving at that poll. What joined is kept in
 // the run's history by poll, so the run can be written as a session and made again; a
-// run can instead play a script up to its last poll, with the live input ignored.
+// run can instead play a script up to its last poll: input that arrives meanwhile waits
+// until the runs cut the script where the program stands (cut()), and joins after that.
 #pragma once
 
 #include <cstdint>
@@ -24,9 +25,9 @@ public:
     latch(const latch &) = delete; // the script's reader points into it
     latch &operator=(const latch &) = delete;
 
-    // From the backend's events, at any time; dropped while a script plays. The meanings
-    // are keyboard::buffer's: codes and holds take effect when the next poll returns, a
-    // release at once.
+    // From the backend's events, at any time; while a script plays they wait for a cut. The
+    // meanings are keyboard::buffer's: codes and holds take effect when the next poll
+    // returns, a release at once.
     void put(int key, const uint8_t *codes, int length);
     void hold(int key, const uint8_t *codes, int length);
     void press(int key, const uint8_t *codes, int length)
@@ -42,7 +43,8 @@ public:
     // poll count and lets the input for the first poll join.
     void start_live(uint32_t time);                  // new input, this clock reading, a driver
     void start_replay(const session_file::log &run); // run's input up to its polls, then live
-    void start_again(); // this run's input so far, and any of its script still to play
+    void start_again(); // this run's input so far, and any of its script still to play; input
+                        // waiting for a cut still waits
 
     // The run's state at a keyboard poll, for a checkpoint: the 16-code buffer, the driver's
     // counters, the polls answered and where the history stands; the history itself stays
@@ -69,6 +71,14 @@ public:
     // No code waits, the counters are empty, no key is held and nothing arrived.
     void clear();
 
+    // A script plays and input arrived that would join the run: codes or whole counts.
+    bool arrived_while_playing() const;
+    // The script ends where the program stands: the polls after this one are the live
+    // input's, and the script's frames ahead are no longer the run's.
+    void cut();
+    // Presses dropped since the last call because pending_size of them waited already.
+    int take_dropped() { int n = dropped_; dropped_ = 0; return n; }
+
     int64_t polls() const { return polls_; } // answered in this run
     // The last poll of the run: while a script plays, the script's end, ahead of the polls
     // answered so far.
@@ -76,7 +86,9 @@ public:
     bool playing() const { return playing_; }
     uint32_t time() const { return time_; }
     bool no_mouse() const { return no_mouse_; }
-    // The run so far as a session file holds it; allocates, so only for writing one.
+    // The run as a session file holds it, up to reached(): while a script plays, the
+    // script (this run's own input, or the session replayed), whatever poll the program
+    // stands at. Allocates, so only for writing one.
     session_file::log session(const std::string &program) const;
 
     // A press is a put and a hold, and no more than 16 codes join at one poll: presses
@@ -84,7 +96,7 @@ public:
     static constexpr int pending_size = 4 * keyboard::buffer_size;
 
 private:
-    void start();
+    void start(bool keep_pending);
     void join(int64_t poll);
     void join_live(int64_t poll);
     void join_script(int64_t poll);
@@ -100,6 +112,7 @@ private:
 
     pending_input pending_[pending_size] = {};
     int pending_count_ = 0;
+    int dropped_ = 0;
     double pending_x_ = 0, pending_y_ = 0;
 
     keyboard::buffer buffer_;

@@ -79,6 +79,22 @@ void tables_end(bool whole)
         done(whole);
 }
 
+// The title's note, from a printf format of up to three numbers.
+void note(const char *format, long long a, long long b = 0, long long c = 0)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b, c);
+    viewer::note(text);
+}
+
+// The run is held at frame, the title saying why (a format of the frame or of number).
+void hold_at(int64_t frame, const char *why, long long number = -1)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, why, number < 0 ? static_cast<long long>(frame) : number);
+    viewer::hold_at(frame, text);
+}
+
 // A replay begins, unseen up to its frame where the plan seeks one: the session's input
 // and a pause at its end.
 void begin_replay(const session_file::log &run)
@@ -87,6 +103,27 @@ void begin_replay(const session_file::log &run)
     r.plan.pause_at(run.polls);
     if (r.plan.unseen())
         r.going = live_runs::arrival::session;
+    else if (viewer::paused() && run.polls > 0) // opened while paused: held at its frame 0
+        note("session opened at frame 0, paused: it plays to frame %lld and pauses there", run.polls);
+}
+
+// Seen at poll polls: input that came while the run played frames ahead (its own after a
+// step back, or a session's) cuts them off here and joins at the next poll, as it would
+// live; the title says what went. An unseen run keeps it waiting until it is seen.
+void take_input(int64_t polls)
+{
+    input::latch &in = input::live();
+    if (in.arrived_while_playing()) {
+        int64_t last = in.reached();
+        in.cut();
+        checkpoints::drop_after(polls); // the frames after this one are new
+        r.plan.pause_at(-1); // a session cut has no end to pause at any more
+        if (last > polls)
+            note("cut at frame %lld: frames %lld to %lld dropped", polls, polls + 1, last);
+    }
+    if (int dropped = in.take_dropped())
+        note(dropped == 1 ? "%lld key dropped: too many before one frame" : "%lld keys dropped: too many before one frame",
+             dropped);
 }
 
 } // namespace
@@ -130,7 +167,7 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
         // Going back, the run goes on from a checkpoint before its frame, but for its tables
         // from its start; a new run forgets them.
         checkpoints::begin(next != schedule::next_run::again ? -1 : r.taking ? 0 : r.plan.target());
-        viewer::count_from_start();
+        viewer::count_from_start(next == schedule::next_run::again);
         if (live)
             viewer::show_hint();
     }
@@ -177,6 +214,8 @@ int64_t reached() { return input::live().reached(); }
 
 void go_to(int64_t frame)
 {
+    if (r.taking)
+        return;
     // A jump takes the place of a search for an impact under way.
     frame = std::clamp<int64_t>(frame, 0, reached());
     // Ahead of the run, a checkpoint past its position is a shorter way: the run goes on
@@ -227,35 +266,32 @@ void at_poll()
     if (r.seek_until >= 0) {
         // The impact came in the frame before this poll: its picture is the one on view.
         bool impact = lab::read().impacts > r.impacts_before;
-        if (impact || polls >= r.seek_until) {
-            r.seek_until = -1;
-            if (r.hooks.show_visual_page)
-                r.hooks.show_visual_page();
-            viewer::hold_at(polls, impact ? "impact at frame " + std::to_string(polls)
-                                          : "no impact in " + std::to_string(impact_search) + " frames");
-        }
-        return;
-    }
-    if (r.plan.unseen()) {
-        if (r.plan.reached(polls)) {
-            if (r.hooks.show_visual_page)
-                r.hooks.show_visual_page();
-            // A replay's frame may be its last: then it goes on live from there.
-            bool end = r.plan.replay_ends(polls);
-            std::string frame = "frame " + std::to_string(polls);
-            viewer::hold_at(polls, end                                       ? "end of the session: live from here"
-                                   : r.going == live_runs::arrival::session ? frame + " of the session"
-                                   : r.taking                               ? frame
-                                   : r.going == live_runs::arrival::jump    ? "at " + frame
-                                                                            : "back to " + frame);
-            r.going = live_runs::arrival::back;
-            if (r.taking)
-                tables_end(true);
-        }
-        return;
-    }
-    if (r.plan.replay_ends(polls))
+        if (!impact && polls < r.seek_until)
+            return;
+        r.seek_until = -1;
+        if (r.hooks.show_visual_page)
+            r.hooks.show_visual_page();
+        hold_at(polls, impact ? "impact at frame %lld" : "no impact in %lld frames", impact ? polls : impact_search);
+    } else if (r.plan.unseen()) {
+        if (!r.plan.reached(polls))
+            return;
+        if (r.hooks.show_visual_page)
+            r.hooks.show_visual_page();
+        // A replay's frame may be its last: then it goes on live from there.
+        bool end = r.plan.replay_ends(polls);
+        const char *why = end                                       ? "end of the session: live from here"
+                          : r.going == live_runs::arrival::session ? "frame %lld of the session"
+                          : r.taking                               ? "frame %lld"
+                          : r.going == live_runs::arrival::jump    ? "at frame %lld"
+                                                                   : "back to frame %lld";
+        hold_at(polls, why);
+        r.going = live_runs::arrival::back;
+        if (r.taking)
+            tables_end(true);
+    } else if (r.plan.replay_ends(polls)) {
         viewer::hold_at(polls, "end of the session: live from here");
+    }
+    take_input(polls);
 }
 
 bool unseen() { return r.plan.unseen() || r.seek_until >= 0; }

@@ -57,8 +57,10 @@ void title_text(char *out, int size, const char *program, const view_state &stat
     append(out, size, &used, part);
     if (state.paused)
         append(out, size, &used, " \u2014 paused");
-    if (state.replay)
-        append(out, size, &used, " \u2014 replay");
+    if (state.replay_to >= 0) {
+        std::snprintf(part, sizeof part, " \u2014 replay to frame %lld", static_cast<long long>(state.replay_to));
+        append(out, size, &used, part);
+    }
     if (state.speed != 0) {
         append(out, size, &used, " \u2014 ");
         append(out, size, &used, pacing::speed_label(state.speed).c_str());

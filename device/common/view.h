@@ -15,11 +15,13 @@ struct view_state {
     int zoom = 1;
     bool recording = false;
     bool muted = false;
-    bool replay = false; // the run plays a script, not the keyboard: the keys typed are dropped
+    // The frames ahead are the run's up to this one, played with their own input (a session's,
+    // or after going back the run's own); -1 where the run is live. A key typed cuts them.
+    int64_t replay_to = -1;
     bool operator==(const view_state &) const = default;
 };
 
-// "duo2d — frame 120 — F1: keys", then " — paused", " — replay", " — x4", " — zoom 2x", " — recording",
+// "duo2d — frame 120 — F1: keys", then " — paused", " — replay to frame 900", " — x4", " — zoom 2x", " — recording",
 // " — muted" and the note, as far as each applies; cut to fit size bytes, always terminated.
 void title_text(char *out, int size, const char *program, const view_state &state, const char *note);
 

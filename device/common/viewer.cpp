@@ -122,11 +122,12 @@ void apply(action a)
     }
 }
 
-void escape_while_paused()
+void escape_while_paused(bool pause_coming)
 {
-    if (!v.pace.paused())
+    if (v.pace.paused())
+        apply(action::pause);
+    else if (!pause_coming)
         return;
-    apply(action::pause);
     v.esc = viewer_state::escape::waiting;
 }
 
@@ -177,10 +178,11 @@ const char *title()
 {
     bool recording = v.hooks.recording_on && v.hooks.recording_on();
     // A replay while the latch plays a script: a session's input up to its last poll, or
-    // after a step back the run's own up to the frame it had reached; from the poll where
-    // the script is used up, the keys typed take over and the run is live.
+    // after going back the run's own up to the frame it had reached; from the poll where
+    // the script is used up, or a key typed cuts it, the run is live.
+    const input::latch &in = input::live();
     view::view_state state{v.pace.frame(), v.pace.paused(), v.pace.speed(), v.zoom, recording, v.muted,
-                           input::live().playing()};
+                           in.playing() ? in.reached() : -1};
     return v.title.update(v.program, state, seconds());
 }
 
@@ -191,15 +193,16 @@ void note(const std::string &text) { v.title.note(text.c_str(), seconds()); }
 void hold_at(int64_t frame, const std::string &why)
 {
     v.pace.go_to(frame);
-    if (!v.pace.paused())
+    if (!v.pace.paused() && v.esc == viewer_state::escape::none)
         apply(action::pause);
     note(why);
 }
 
-void count_from_start()
+void count_from_start(bool again)
 {
     v.pace.go_to(0);
-    v.esc = viewer_state::escape::none; // an Esc let through is the run's that read it
+    if (!again)
+        v.esc = viewer_state::escape::none; // an Esc let through is the run's that read it
 }
 
 int64_t frame() { return v.pace.frame(); }

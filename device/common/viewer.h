@@ -77,8 +77,9 @@ void note(const std::string &text);
 
 // Esc pressed while paused, for the program: the run goes on, on view, until the program
 // reads it (the codes ahead of it first), and pauses again at the poll after should the
-// program go on all the same (one that drops keys while busy).
-void escape_while_paused();
+// program go on all the same (one that drops keys while busy). pause_coming: the run goes
+// unseen to a frame where it is to pause (a step back, a jump), which the Esc lets go on.
+void escape_while_paused(bool pause_coming = false);
 void key_read(int code);    // the program read a code from its keyboard
 void poll_begins();         // at each keyboard poll, before the pause is asked
 
@@ -89,9 +90,10 @@ bool hint_shown();
 void key_pressed(); // any key, the viewer's or the program's
 
 // The runs' part: the program ran again from its start and is held at frame, the title
-// saying why; or a new run counts its frames from 0.
+// saying why (not held where an Esc let through waits to be read); or a run counts its
+// frames from 0: again, the same run made again, keeps an Esc let through.
 void hold_at(int64_t frame, const std::string &why);
-void count_from_start();
+void count_from_start(bool again = false);
 
 int64_t frame(); // keyboard polls answered
 bool paused();

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "device/common/input_latch.h"
+#include "device/common/runs.h"
 #include "device/common/viewer.h"
 #include "device/sdl/compositor.h"
 #include "device/sdl/sdl_backend.h"
@@ -97,8 +97,9 @@ void pump()
                     viewer::apply(a);
                 break;
             }
-            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat && !input::live().playing())
-                viewer::escape_while_paused();
+            // Behind, the Esc cuts the frames ahead and ends the run as it would at the front.
+            if (event.key.keysym.sym == SDLK_ESCAPE && !event.key.repeat)
+                viewer::escape_while_paused(runs::unseen());
             key_event(event);
             break;
         }

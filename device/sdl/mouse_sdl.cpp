@@ -33,8 +33,9 @@ void mouse_event(const SDL_Event &event)
         SDL_SetRelativeMouseMode(SDL_TRUE);
         return;
     }
-    // the motion of a pointer let go is the desktop's, not the program's
-    if (event.type != SDL_MOUSEMOTION || (hidden && let_go))
+    // The motion of a pointer let go is the desktop's, not the program's; so is that of the
+    // desktop's pointer while the run plays frames ahead, where it would cut them.
+    if (event.type != SDL_MOUSEMOTION || (hidden && let_go) || (!hidden && input::live().playing()))
         return;
     double across = 1, down = 1;
     compositor::page_per_point(&across, &down);

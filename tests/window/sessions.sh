@@ -3,8 +3,8 @@
 # for table3d mouse motion), saved with Ctrl+F6 while paused at frame N, gives with
 # ballsim-record @FILE --polls N --png the window's Ctrl+F5 picture byte for byte, and its
 # trace is that of the same options typed out. A replay pauses at its last poll on the
-# same picture, with the live keys ignored until then and taken after, and a session saved
-# later holds both parts. A step back and a step on come back to the same picture, several
+# same picture, the title saying how far it plays, and a session saved later holds both
+# parts. A step back and a step on come back to the same picture, several
 # steps back at once land where they add up to, and at frame 0 a step back does nothing.
 # A session the page saved plays in the window to the recorder's picture. Ctrl+R in duo2d
 # after its impact shows the start again, and the impact comes again.
@@ -87,8 +87,8 @@ for entry in "${runs[@]}"; do
 done
 
 # --- Replay: swarm2d's session, with 600 frames more of no input, plays to its end and
-# pauses there; keys typed while it plays (held by Pause on the way) are ignored. The
-# title says replay while the session's input plays, and no longer at its end.
+# pauses there. The title says how far it replays while the session's input plays, and
+# no longer at its end.
 program=swarm2d
 end=$(($(sed -n 's/^--polls //p' swarm2d-0001.session) + 600))
 sed "s/^--polls .*/--polls $end/" swarm2d-0001.session >"$work/played.session"
@@ -96,8 +96,8 @@ played=$work/played.session
 start swarm2d "$bin/swarm2d" "@$played"
 pause
 [ "$n" -lt "$end" ] || fatal "the replay of $end frames had ended before Pause held it"
-[[ "$(title)" == *" — paused — replay"* ]] || fail "the title of the replay held at frame $n does not say replay: '$(title)'"
-xdotool key Return x Return
+[[ "$(title)" == *" — paused — replay to frame $end"* ]] ||
+    fail "the title of the replay held at frame $n does not say replay to frame $end: '$(title)'"
 resume
 paused_at "$end"
 [[ "$held_title" == *"end of the session"* ]] || fail "the title does not say the session has ended: '$held_title'"
@@ -119,9 +119,11 @@ snap live "$both"
 
 # --- Step back: one frame back and one on is the same picture; three at once land three back.
 # Back from a live frame the run plays its own input again, a replay up to where it was.
+front=$n
 xdotool key ctrl+Left
 paused_at $((n - 1))
-[[ "$held_title" == *" — replay"* ]] || fail "a step back, which plays the run's input again, does not say replay: '$held_title'"
+[[ "$held_title" == *" — replay to frame $front"* ]] ||
+    fail "a step back, which plays the run's input again, does not say replay to frame $front: '$held_title'"
 snap back-one "$both"
 xdotool key ctrl+Right
 paused_at $((n + 1))
