@@ -3,8 +3,8 @@
 // replays a session of keys and mouse motion to frame 6,000, then jumps to frames drawn at
 // random and steps back from them; at each frame the page on view, the lab's figures, the
 // readout's chart and the session are held against the same moves with checkpoints off,
-// when every run goes again from the start. Then a restart: its run keeps none of the
-// first run's checkpoints.
+// when every run goes again from the start. Then a restart, whose run keeps none of the
+// first run's checkpoints, and a cut, after which the frames ahead keep none of theirs.
 #include <cstring>
 #include <random>
 
@@ -311,5 +311,77 @@ TEST_P(Checkpoints, GoingBackIsTheRunFromTheStart)
 
 INSTANTIATE_TEST_SUITE_P(Programs, Checkpoints, ::testing::ValuesIn(record::programs().begin(), record::programs().end()),
                          [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Back to frame 2,500 of a session of 6,000, where a key cuts the frames ahead; the run goes
+// on live to frame 4,300 or so and pauses for the moves, which go back past frame 3,000:
+// its checkpoint is the new input's, not the one the session's replay left.
+int cut_phase = 0;
+
+void cut_then_moves()
+{
+    if (cut_phase == 4)
+        return move_through();
+    if (WindowRuns::too_long())
+        return;
+    int64_t f = viewer::frame();
+    switch (cut_phase) {
+    case 0:
+        if (held() && f == session_end) {
+            runs::go_to(2500);
+            cut_phase = 1;
+        }
+        break;
+    case 1:
+        if (held() && f == 2500) {
+            key(SDLK_RETURN);
+            for (int i = 0; i < 6; ++i)
+                key(SDLK_F12, KMOD_LCTRL);
+            key(SDLK_PAUSE);
+            cut_phase = 2;
+        }
+        break;
+    case 2:
+        if (!viewer::paused() && f >= 4300) {
+            key(SDLK_PAUSE);
+            cut_phase = 3;
+        }
+        break;
+    case 3:
+        if (held()) {
+            p.end = p.expected = f;
+            cut_phase = 4;
+            move_through();
+        }
+        break;
+    default: break;
+    }
+}
+
+TEST_F(WindowRuns, ACutDropsTheCheckpointsAfterIt)
+{
+    session_file::log session = made_session("swarm2d", 28);
+    plan moves;
+    moves.program = "swarm2d";
+    moves.moves = {4000, 3700, -1, 3100};
+    p = moves;
+    cut_phase = 0;
+    pumps = 0;
+    viewer_sdl::start("swarm2d", "");
+    sdl_backend::set_pump_hook(cut_then_moves);
+    EXPECT_EQ(runs::go("swarm2d", swarm2d::main, &session, nullptr,
+                       runs::backend{sdl_backend::show_visual_page, sdl_backend::pump}, session_end),
+              0);
+    ASSERT_EQ(cut_phase, 4);
+    std::vector<capture> from_checkpoints = p.seen;
+    ASSERT_FALSE(from_checkpoints.empty());
+    session_file::log cut = from_checkpoints.front().session;
+    ASSERT_LT(cut.polls, session_end) << "the run was not cut";
+    moves.end = cut.polls;
+    expect_same(from_checkpoints, moved(moves, cut, swarm2d::main, false));
+}
 
 } // namespace
