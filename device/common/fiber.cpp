@@ -5,6 +5,7 @@
 #include <new>
 #include <cstring>
 #include <exception>
+#include <sys/mman.h>
 #include <ucontext.h>
 
 #include "core/run.h"
@@ -28,7 +29,8 @@ namespace fiber {
 
 namespace {
 
-constexpr size_t stack_size = 512 * 1024; // the programs use some kilobytes
+constexpr size_t stack_size = 1024 * 1024; // the programs use some kilobytes, the window's calls more
+constexpr size_t guard_size = 64 * 1024;   // unmapped under the stack: an overflow faults
 constexpr size_t below_stack = 128;       // kept under the stack pointer, where a frame may still write
 
 struct fiber_state {
@@ -147,9 +149,10 @@ int enter()
 void prepare(int (*entry)())
 {
     if (!f.stack) {
-        f.stack = static_cast<uint8_t *>(std::malloc(stack_size));
-        if (!f.stack)
+        void *area = mmap(nullptr, guard_size + stack_size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area == MAP_FAILED || mprotect(area, guard_size, PROT_NONE) != 0)
             throw std::bad_alloc();
+        f.stack = static_cast<uint8_t *>(area) + guard_size;
     }
 #ifdef FIBER_ASAN
     ASAN_UNPOISON_MEMORY_REGION(f.stack, stack_size); // no frame of an earlier run is left
