@@ -1,5 +1,5 @@
-// duo3d, swarm3d, crowd3d as whole runs, compared with a model of the frame loop and of
-// the generator.
+// duo3d, swarm3d, crowd3d as whole runs, compared with a model of the frame loop, of the
+// generator and of each program's contact test and impact.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,22 +11,19 @@
 #include "device/record/recorder.h"
 #include "testing/recorder_testing.h"
 #include "tests/model_generator.h"
+#include "tests/model_spatial.h"
 #include "tests/model_tables.h"
-#include "tests/spatial_cases.h"
 #include "tests/traced.h"
-
-using spatial::koule;
 
 namespace {
 
-using spatial_cases::make;
-using spatial_cases::variant;
-using spatial_cases::variants;
+using model_spatial::ball;
 
 struct program {
     const char *name;
     int n;
-    const variant *v;
+    bool half_shell;                // contact shell: 0.5 R < D < R, else R - 1 < D < R
+    bool (*impact)(ball *, ball *); // false for a pair left as it is
     bool pulls;     // swarm3d, crowd3d: attraction before each contact test
     int start_r;    // radius range of the start scatter; 0: duo3d's fixed start scene
     bool enter_moving; // Enter gives speeds and radii up to 40 (duo3d), else rest and radii up to 10
@@ -34,13 +31,13 @@ struct program {
 };
 
 const program programs[] = {
-    {"duo3d", 2, &variants[0], false, 0, true, true},
-    {"swarm3d", 20, &variants[1], true, 40, false, true},
-    {"crowd3d", 30, &variants[2], true, 10, false, false},
+    {"duo3d", 2, false, model_spatial::duo3d_impact, false, 0, true, true},
+    {"swarm3d", 20, false, model_spatial::swarm3d_impact, true, 40, false, true},
+    {"crowd3d", 30, true, model_spatial::impulse, true, 10, false, false},
 };
 
 // One ball's draws in their order: x, y, z (if drawn), three speeds (if moving), radius.
-void scatter(koule *b, model_generator &g, bool depth, bool moving, int rmax)
+void scatter(ball *b, model_generator &g, bool depth, bool moving, int rmax)
 {
     b->pos.x = g.random(600);
     b->pos.y = g.random(400);
@@ -55,17 +52,17 @@ void scatter(koule *b, model_generator &g, bool depth, bool moving, int rmax)
     b->m = b->r;
 }
 
-void start(const program &p, koule *b, model_generator &g)
+void start(const program &p, ball *b, model_generator &g)
 {
     if (p.start_r == 0) {
-        b[0] = make({400, 200, 0}, {-0.5f, 0.1f, 0}, 40, 40);
-        b[1] = make({100, 200, 0}, {0.1f, 0, 0.1f}, 40, 40);
+        b[0] = {{400, 200, 0}, {-0.5f, 0.1f, 0}, 40, 40};
+        b[1] = {{100, 200, 0}, {0.1f, 0, 0.1f}, 40, 40};
     }
     for (int i = 0; i < p.n && p.start_r != 0; ++i)
         scatter(&b[i], g, true, true, p.start_r);
 }
 
-void enter(const program &p, koule *b, model_generator &g)
+void enter(const program &p, ball *b, model_generator &g)
 {
     for (int i = 0; i < p.n; ++i)
         scatter(&b[i], g, p.enter_depth, p.enter_moving, p.enter_moving ? 40 : 10);
@@ -74,17 +71,10 @@ void enter(const program &p, koule *b, model_generator &g)
 // Truncation toward zero; the centres of these runs stay far inside 16 bits.
 int px(float v) { return int(std::trunc(v)); }
 
-std::string circle(const koule &b, int color)
+std::string circle(const ball &b, int color)
 {
     return "setcolor " + std::to_string(color) + "\ncircle " + std::to_string(px(b.pos.x)) + " " +
            std::to_string(px(b.pos.y)) + " " + std::to_string(px(b.r)) + "\n";
-}
-
-// An impact is worked unless the centres coincide or the masses add up to nothing.
-bool worked(const koule &a, const koule &b)
-{
-    bool coincide = a.pos.x == b.pos.x && a.pos.y == b.pos.y && a.pos.z == b.pos.z;
-    return !coincide && double(a.m) + b.m != 0;
 }
 
 // The frame loop as designed, on the model generator; each key arrives at its poll.
@@ -93,7 +83,7 @@ std::string model_trace(const program &p, uint32_t time, const std::vector<recor
 {
     model_generator g = model_generator::from_time(time);
     std::string t = "initgraph 0 0 ../bgi\nrandomize " + std::to_string(time & 0xFFFFu) + "\n";
-    std::vector<koule> b(p.n);
+    std::vector<ball> b(p.n);
     start(p, b.data(), g);
     uint8_t key = 0;
     for (long poll = 1; key != 27; ++poll) {
@@ -109,11 +99,9 @@ std::string model_trace(const program &p, uint32_t time, const std::vector<recor
                     b[i].vel.y = float((double(b[j].pos.y) - b[i].pos.y) * 1e-06 * b[j].m + b[i].vel.y);
                     b[i].vel.z = float((double(b[j].pos.z) - b[i].pos.z) * 1e-06 * b[j].m + b[i].vel.z);
                 }
-                if (p.v->inarea(&b[i], &b[j]) == 1) {
+                if (model_spatial::contact(b[i], b[j], p.half_shell)) {
                     const vektor va = b[i].vel, vb = b[j].vel;
-                    const bool counts = worked(b[i], b[j]);
-                    p.v->odraz(&b[i], &b[j]);
-                    if (tables && counts)
+                    if (p.impact(&b[i], &b[j]) && tables)
                         tables->impact(i, j, va, vb, b[i].vel, b[j].vel);
                 }
             }
@@ -178,7 +166,7 @@ TEST(SpatialPrograms, SeededScatterAndEnter)
         ASSERT_EQ(t.size(), size_t(2 + 4 * 4 * p.n + 12)) << p.name; // 4 lines a ball a frame
         EXPECT_EQ(t[1], "randomize " + std::to_string(time & 0xFFFF)) << p.name;
         model_generator g = model_generator::from_time(time);
-        std::vector<koule> b(p.n);
+        std::vector<ball> b(p.n);
         start(p, b.data(), g);
         const size_t after = 2 + 3 * (4 * p.n + 2) + 2; // after frames 1 to 3, with getch and cleardevice
         ASSERT_EQ(t[after - 2], "cleardevice") << p.name;
@@ -194,9 +182,20 @@ TEST(SpatialPrograms, SeededScatterAndEnter)
     }
 }
 
-// Hundreds of frames, with an ignored key, Enter and Esc, against the model of the frame
-// loop: the trace, and the totals, each ball and each impact as the recorder's tables give
-// them, byte for byte.
+// One run through the recorder against the model of the frame loop: the trace, and the
+// totals, each ball and each impact as the recorder's tables give them, byte for byte.
+// Returns the model's impact rows.
+long expect_run_follows_model(const program &p, uint32_t time, const std::vector<record::key_event> &keys)
+{
+    const std::string what = std::string(p.name) + " with time " + std::to_string(time);
+    model_tables model;
+    const std::string want = model_trace(p, time, keys, &model);
+    const std::string got = expect_model_tables(run_options(p, time, keys), model, what);
+    EXPECT_EQ(first_difference(trace_lines(got), trace_lines(want)), "") << what;
+    return model.impact_rows();
+}
+
+// Hundreds of frames, with an ignored key, Enter and Esc.
 TEST(SpatialPrograms, RunsFollowTheFrameLoop)
 {
     struct scenario {
@@ -210,16 +209,22 @@ TEST(SpatialPrograms, RunsFollowTheFrameLoop)
     };
     for (const program &p : programs) {
         long impacts = 0;
-        for (const scenario &s : scenarios) {
-            const std::string what = std::string(p.name) + " with time " + std::to_string(s.time);
-            model_tables model;
-            const std::string want = model_trace(p, s.time, s.keys, &model);
-            const std::string got = expect_model_tables(run_options(p, s.time, s.keys), model, what);
-            EXPECT_EQ(first_difference(trace_lines(got), trace_lines(want)), "") << what;
-            impacts += model.impact_rows();
-        }
+        for (const scenario &s : scenarios)
+            impacts += expect_run_follows_model(p, s.time, s.keys);
         EXPECT_GT(impacts, 0) << p.name << ": no impact to compare";
     }
+}
+
+// duo3d's two scattered balls seldom meet: Enter every 1500 frames, on seeds under which
+// several of the scatters bring them together, gives impacts of pairs at random to compare.
+TEST(Duo3dProgram, ScatteredPairsFollowTheFrameLoop)
+{
+    const std::vector<record::key_event> keys = {{2, 13},    {1502, 13}, {3002, 13}, {4502, 13},
+                                                 {6002, 13}, {7502, 13}, {9000, 27}};
+    long impacts = 0;
+    for (uint32_t time : {625612u, 1567973u})
+        impacts += expect_run_follows_model(programs[0], time, keys);
+    EXPECT_GE(impacts, 5) << "too few impacts to compare";
 }
 
 // duo3d's start scene: ball 0 (-0.5, 0.1, 0) catches ball 1 (0.1, 0, 0.1), both of mass 40,
