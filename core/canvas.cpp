@@ -10,6 +10,7 @@
 
 #include "core/device.h"
 #include "core/platform.h"
+#include "core/snapshot.h"
 #include "core/trace.h"
 
 namespace {
@@ -232,6 +233,37 @@ void draw_line(uint8_t *pixels, int width, int height, int x1, int y1, int x2, i
             p += minor_step;
         }
     }
+}
+
+void save(snapshot::writer &out)
+{
+    out.value(g.open);
+    out.value(g.mode);
+    out.value(g.color);
+    out.value(g.active);
+    out.value(g.visual);
+    out.value(g.stale);
+    const size_t size = static_cast<size_t>(g.mode.width) * g.mode.height;
+    for (int i = 0; i < g.mode.pages; ++i)
+        encode_runs(g.pages[i], size, out);
+}
+
+void restore(snapshot::reader &in)
+{
+    in.value(&g.open);
+    in.value(&g.mode);
+    in.value(&g.color);
+    in.value(&g.active);
+    in.value(&g.visual);
+    in.value(&g.stale);
+    const size_t size = static_cast<size_t>(g.mode.width) * g.mode.height;
+    for (int i = 0; i < max_pages; ++i) {
+        if (i < g.mode.pages)
+            decode_runs(in, g.pages[i], size);
+        else
+            std::memset(g.pages[i], 0, sizeof g.pages[i]);
+    }
+    std::memset(g.drawn, 1, sizeof g.drawn);
 }
 
 // The tests' references, declared for them alone in tests/include/testing/canvas_testing.h.

@@ -4,6 +4,7 @@
 
 #include "core/canvas.h"
 #include "core/platform.h"
+#include "core/snapshot.h"
 #include "core/trace.h"
 
 namespace {
@@ -91,6 +92,9 @@ int rand()
 }
 
 void srand(uint16_t seed) { seed_state = seed; }
+
+uint32_t generator_state() { return seed_state; }
+void set_generator_state(uint32_t state) { seed_state = state; }
 
 int16_t random(int16_t n)
 {

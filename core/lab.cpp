@@ -4,6 +4,8 @@
 #include <cmath>
 #include <type_traits>
 
+#include "core/snapshot.h"
+
 namespace {
 
 constexpr int most = 64; // more than any program has
@@ -111,6 +113,29 @@ impact::~impact()
     h.ua = velocity(va_, planar_);
     h.ub = velocity(vb_, planar_);
     listening(h);
+}
+
+// The watched pointers are into the program's stack, which a checkpoint holds at the same
+// addresses; the sum, the ball's state and the note are the program's code and text. The
+// listener is the backend's, kept for the run.
+void save(snapshot::writer &out)
+{
+    out.value(count);
+    out.put(watched, sizeof watched[0] * static_cast<size_t>(count));
+    out.value(sum);
+    out.value(state);
+    out.value(note_text);
+    out.value(impacts);
+}
+
+void restore(snapshot::reader &in)
+{
+    in.value(&count);
+    in.get(watched, sizeof watched[0] * static_cast<size_t>(count));
+    in.value(&sum);
+    in.value(&state);
+    in.value(&note_text);
+    in.value(&impacts);
 }
 
 void unwatch()

@@ -30,6 +30,7 @@
 #include "testing/sdl_backend_testing.h"
 
 namespace duo2d { int main(); }
+namespace swarm2d { int main(); }
 
 namespace window_runs {
 

@@ -82,6 +82,12 @@ bool history::assign(const uint8_t *bytes, size_t size)
     return true;
 }
 
+void history::assign_start(const history &from, size_t bytes, int64_t last_poll)
+{
+    bytes_.assign(from.bytes_.begin(), from.bytes_.begin() + static_cast<std::ptrdiff_t>(bytes));
+    last_poll_ = last_poll;
+}
+
 void history::clear()
 {
     bytes_.clear();

@@ -33,6 +33,10 @@ public:
     void key(int64_t poll, uint8_t code);
     void motion(int64_t poll, int dx, int dy);
     size_t size_in_bytes() const { return bytes_.size(); }
+    int64_t last_poll() const { return last_poll_; }
+    // The first bytes of from, to the end of an event whose poll was last_poll: what this
+    // history held at that point of the same run. Allocates only past its room.
+    void assign_start(const history &from, size_t bytes, int64_t last_poll);
 
     // The packed bytes, and back: false, leaving the history empty, for bytes that end
     // inside an event or hold a poll past any run's or a count past an int.
@@ -47,6 +51,10 @@ public:
         // The poll of the next event; INT64_MAX at the end.
         int64_t next_poll() const;
         bool next(event *out);
+        // Where the reader stands: the bytes read and the poll of the last event read.
+        size_t at() const { return at_; }
+        int64_t poll() const { return poll_; }
+        void seek(size_t at, int64_t poll) { at_ = at, poll_ = poll; }
 
     private:
         const history *from_;

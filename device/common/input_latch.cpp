@@ -115,6 +115,30 @@ void latch::start(bool keep_pending)
     join(1);
 }
 
+latch::mark latch::kept() const
+{
+    return mark{buffer_, count_x_, count_y_, polls_, log_.size_in_bytes(), log_.last_poll()};
+}
+
+void latch::resume(const mark &m)
+{
+    // As a replay has them: the codes waiting, all the script's, and no key held.
+    buffer_.clear();
+    keyboard::buffer waiting = m.buffer;
+    while (waiting.waiting()) {
+        auto code = static_cast<uint8_t>(waiting.take());
+        buffer_.put(script_key, &code, 1);
+    }
+    count_x_ = m.count_x;
+    count_y_ = m.count_y;
+    polls_ = m.polls;
+    log_.assign_start(script_, m.history_bytes, m.history_poll);
+    script_at_.seek(m.history_bytes, m.history_poll);
+    // A live run logs a held key's repeats when the poll after the mark is answered, and a
+    // replay reads them with the arrivals for that poll: those still unread join here.
+    join_script(polls_ + 1);
+}
+
 bool latch::poll()
 {
     ++polls_;

@@ -46,6 +46,21 @@ public:
     void start_again(); // this run's input so far, and any of its script still to play; input
                         // waiting for a cut still waits
 
+    // The run's state at a keyboard poll, for a checkpoint: the 16-code buffer, the driver's
+    // counters, the polls answered and where the history stands; the history itself stays
+    // one and is not copied. Input still pending belongs to no poll yet and is not part of it.
+    struct mark {
+        keyboard::buffer buffer;
+        int count_x, count_y;
+        int64_t polls;
+        size_t history_bytes;
+        int64_t history_poll;
+    };
+    mark kept() const;
+    // Right after start_again(), the run as it stood at a mark of its own: the history up to
+    // there, and the script read on from there.
+    void resume(const mark &m);
+
     // At each keyboard poll, once it may be answered: the held key repeats if none of its
     // codes waits, the answer is whether a code waits, then what arrived since the last
     // poll joins, logged as arriving at the next.

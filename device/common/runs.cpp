@@ -11,6 +11,7 @@
 #include "core/platform.h"
 #include "core/reset.h"
 #include "core/run.h"
+#include "device/common/checkpoints.h"
 #include "device/common/input_latch.h"
 #include "device/common/run_tables.h"
 #include "device/common/saving/safe_output.h"
@@ -115,6 +116,7 @@ void take_input(int64_t polls)
     if (in.arrived_while_playing()) {
         int64_t last = in.reached();
         in.cut();
+        checkpoints::drop_after(polls); // the frames after this one are new
         r.plan.pause_at(-1); // a session cut has no end to pause at any more
         if (last > polls)
             note("cut at frame %lld: frames %lld to %lld dropped", polls, polls + 1, last);
@@ -138,11 +140,12 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
     } else {
         in.start_live(clock_reading());
     }
+    checkpoints::begin(-1);
     int status = 0;
     for (;;) {
         r.running = true;
         r.seek_until = -1;
-        status = core::run(entry);
+        status = checkpoints::run(entry);
         r.running = false;
         if (r.ending || !r.plan.stopped())
             break;
@@ -161,6 +164,9 @@ int go(const char *program, int (*entry)(), const session_file::log *replay, con
             run_tables::begin(r.tables, r.tables_frame);
         else if (r.taking)
             tables_end(false); // a restart came first
+        // Going back, the run goes on from a checkpoint before its frame, but for its tables
+        // from its start; a new run forgets them.
+        checkpoints::begin(next != schedule::next_run::again ? -1 : r.taking ? 0 : r.plan.target());
         viewer::count_from_start(next == schedule::next_run::again);
         if (live)
             viewer::show_hint();
@@ -214,7 +220,12 @@ void go_to(int64_t frame)
         return;
     // A jump takes the place of a search for an impact under way.
     frame = std::clamp<int64_t>(frame, 0, reached());
-    if (r.plan.go_to(frame, input::live().polls())) {
+    // Ahead of the run, a checkpoint past its position is a shorter way: the run goes on
+    // from there, as it does to a frame behind it.
+    int64_t polls = input::live().polls();
+    if (checkpoints::from(frame) > polls)
+        polls = frame + 1;
+    if (r.plan.go_to(frame, polls)) {
         r.seek_until = -1;
         r.going = live_runs::arrival::jump;
     }
@@ -249,6 +260,7 @@ bool take_tables(run_tables::writer write, void (*done)(bool whole))
 void at_poll()
 {
     int64_t polls = input::live().polls();
+    checkpoints::at_poll(polls); // a run going on from a checkpoint goes on from here
     if (r.plan.stop_here(polls))
         throw core::stop{0};
     if (run_tables::taking())

@@ -3,8 +3,8 @@
 // where one is given, then restarts and steps back. A run that is to make way for another
 // is stopped at its next keyboard poll by core::stop, which unwinds the program to go();
 // there the core is reset and the next run begins, as the recorder begins each of its
-// runs. A step back runs the program again from its start with the run's own input,
-// unseen, to the frame before, and pauses there. The frames after it, up to the last one
+// runs. A step back runs the program again with the run's own input, unseen, to the frame
+// before, and pauses there: from its start, or on from a checkpoint (checkpoints.h). The frames after it, up to the last one
 // reached, stay the run's and play again with their own input, until input made behind
 // cuts them where the program stands; the session always holds every frame reached. A
 // frame is a keyboard poll answered.
@@ -63,6 +63,7 @@ public:
     next_run next();
 
     bool unseen() const { return target_ >= 0 && !rerun_due_; }
+    int64_t target() const { return target_; } // the frame an unseen run goes to; -1 for none
     // At each poll of an unseen run: true once it has reached the frame asked, from where
     // it is seen and paused.
     bool reached(int64_t polls);
