@@ -343,6 +343,14 @@ bool chart_frame(int x, int y, int64_t *frame)
     return false;
 }
 
+void choose(int ball)
+{
+    if (ball != g.chosen) {
+        g.chosen = ball;
+        ++g.samples;
+    }
+}
+
 void release()
 {
     g.glyphs = {};

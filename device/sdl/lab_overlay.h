@@ -19,6 +19,9 @@ overlay::sheet sheet(int out_w, int out_h);
 // pixel is on one of its charts' columns that shows a frame.
 bool chart_frame(int x, int y, int64_t *frame);
 
+// The ball whose figures the balls' view marks, -1 for none.
+void choose(int ball);
+
 void release(); // the sheet and the glyphs are given back; the readings stay
 
 // The readings the readout holds now: those of the frames its charts span.
