@@ -207,6 +207,16 @@ text card(const frame_impacts &f, const char *note)
     return t;
 }
 
+text under_charts(bool show_balls, int chosen, int rows, const char *note)
+{
+    if (show_balls)
+        return balls(chosen, rows);
+    text t = card(shown, note);
+    if (t.lines == 0)
+        add_note(t, note);
+    return t;
+}
+
 text balls(int chosen, int rows)
 {
     text t{};

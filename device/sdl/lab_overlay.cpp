@@ -239,21 +239,6 @@ void put_chart(int k, lab_readout::series which, const char *name, uint32_t colo
     }
 }
 
-// The view's own lines: in the readout, the card of the frame's impacts where it has any,
-// else the program's note; or each ball's figures.
-lab_card::text view_lines(const lab_readout::text &figures)
-{
-    if (viewer::lab_shown_as() == viewer::lab_view::balls)
-        return lab_card::balls(g.chosen, ball_rows);
-    lab_card::text t = lab_card::card(lab_card::on_view(), g.note);
-    if (t.lines > 0)
-        return t;
-    t.note_first = 0;
-    for (int i = lab_readout::text::figures; i < figures.lines; ++i)
-        std::snprintf(t.line[t.lines++], sizeof t.line[0], "%s", figures.line[i]);
-    return t;
-}
-
 // The figures, the two charts, then the view's lines, where they differ from what the
 // sheet shows; all of it, the backdrop and the border too, where the lines are others in number.
 void lay_out()
@@ -263,7 +248,7 @@ void lay_out()
         t = lab_readout::describe(g.readings.newest(), g.note);
     else
         std::snprintf(t.line[0], sizeof t.line[0], "no frame read yet");
-    lab_card::text own = view_lines(t);
+    lab_card::text own = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, g.chosen, ball_rows, g.note);
     bool all = own.lines != g.lines_shown;
     if (all) {
         g.lines_shown = own.lines;
