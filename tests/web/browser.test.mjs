@@ -184,7 +184,7 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   assert.equal(card[0], 'impact of balls 0 and 1, mass 30 and 20');
   const hit = impactRow(['duo2d', '--polls', String(impact + 65)]);
   assert.equal(hit[0], impact);
-  [[1, 3], [2, 9], [4, 6], [5, 12]].forEach(([line, column]) => {
+  [[1, 3], [2, 9], [5, 6], [6, 12]].forEach(([line, column]) => {
     const v = /\(([^,]+), ([^,]+), ([^)]+)\)/.exec(card[line]).slice(1).map(Number);
     v.forEach((x, i) => assert.ok(Math.abs(x - hit[column + i]) <= 5e-6 * Math.max(1, Math.abs(hit[column + i])),
                                   `${card[line]}: recorded ${hit[column + i]}`));
