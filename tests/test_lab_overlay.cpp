@@ -114,8 +114,9 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         overlay::sheet s = next_frame();
         ASSERT_EQ(s.pixels, first.pixels);
         ASSERT_EQ(s.width, first.width);
-        // the frame of the impact shows its card under the charts
-        if (frame == 400) {
+        // the frame of the impact shows its card under the charts, and its room is kept
+        // for a while after
+        if (frame >= 400 && frame < 400 + static_cast<int>(lab_overlay::hold_room)) {
             ASSERT_GT(s.height, first.height);
         } else {
             ASSERT_EQ(s.height, first.height);
@@ -133,7 +134,8 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
             named += static_cast<long>(a.right - a.left + 1) * (a.bottom - a.top + 1);
         }
         // A steady frame changes its number, the sweep's columns and the gap ahead of them.
-        if (frame > 2 && frame != 300 && frame != 301 && frame != 400 && frame != 401) {
+        if (frame > 2 && frame != 300 && frame != 301 && frame != 400 && frame != 401 &&
+            frame != 400 + static_cast<int>(lab_overlay::hold_room)) {
             ASSERT_LT(named, static_cast<long>(s.width) * s.height / 20);
         }
         before = copy(s);
@@ -142,7 +144,8 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
 }
 
 // Frame after frame, through a sweep that wraps round, with changing values, impacts and a
-// new run, the sheet is laid out exactly as it is laid out at once from the same readings.
+// new run, the sheet is laid out exactly as it is laid out at once from the same readings
+// (once the room an impact's card took is no longer kept).
 TEST(LabOverlay, LaidOutFrameAfterFrameItIsTheSheetLaidOutAtOnce)
 {
     new_run();
@@ -153,7 +156,7 @@ TEST(LabOverlay, LaidOutFrameAfterFrameItIsTheSheetLaidOutAtOnce)
     for (int frame = 0; frame < 900; ++frame) {
         balls[frame % 3].vel.x = static_cast<float>(frame % 97) / 10;
         balls[1].vel.z = frame < 500 ? 1.0f : 0.25f;
-        if (frame % 37 == 0 || frame % 53 == 0)
+        if (frame < 900 - static_cast<int>(lab_overlay::hold_room) && (frame % 37 == 0 || frame % 53 == 0))
             lab::impact{&balls[0], &balls[1]};
         if (frame == 650)
             input::live().start_live(0);
@@ -183,18 +186,23 @@ TEST(LabOverlay, ATickUnderEachChartForAnImpactAndTheNoteBelowThem)
     ASSERT_NE(plain.pixels, nullptr);
     EXPECT_EQ(ticks(plain), 0) << "a tick with no impact";
 
-    spatial::koule balls[2];
-    lab::impact{&balls[0], &balls[1]};
-    int struck = ticks(next_frame());
-    EXPECT_GT(struck, 0) << "no tick for the impact";
-    EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";
-
     // A watch with a two-line note: the sheet grows by two lines and keeps its width.
+    spatial::koule balls[2];
+    balls[0].m = balls[1].m = 1;
+    balls[1].pos.x = 2;
     lab::watch watching(balls, "first line of the note\nsecond line");
     overlay::sheet noted = next_frame();
     EXPECT_EQ(noted.width, plain.width);
     EXPECT_GT(noted.height, plain.height);
     EXPECT_EQ((noted.height - plain.height) % 2, 0);
+
+    // An impact: its ticks, and its card above the note.
+    lab::impact{&balls[0], &balls[1]};
+    overlay::sheet carded = next_frame();
+    int struck = ticks(carded);
+    EXPECT_GT(struck, 0) << "no tick for the impact";
+    EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";
+    EXPECT_GT(carded.height, noted.height) << "no card";
     lab_overlay::release();
 }
 

@@ -50,7 +50,8 @@ struct state {
     uint64_t samples = 0;                   // readings taken, in every run, and views chosen
     bool listening = false;                 // the card's listener set
     int chosen = -1;                        // the ball whose figures are marked
-    viewer::lab_view view = viewer::lab_view::off; // as last laid out
+    viewer::lab_view view = viewer::lab_view::off; // as last asked for
+    viewer::lab_view view_laid_out = viewer::lab_view::off;
     bool built = false, failed = false;
     int advance = 0, skip = 0, glyph_h = 0; // of the type
     std::vector<uint8_t> glyphs;            // glyph_count glyphs of glyph_h x advance coverage
@@ -59,7 +60,9 @@ struct state {
     const char *note = "";                  // the watching program's, at the last reading
     int width = 0, height = 0, chart_width = 0; // of the buffer, room for every line
     int shown_height = 0;                   // of the sheet, as many rows as its lines take
-    int lines_shown = -1;                   // the lines of text it was laid out for
+    int lines_shown = -1;                   // the lines under the charts it is laid out for
+    uint64_t grown_at = 0;                  // the layout that last needed them all
+    uint32_t colour[line_count] = {};       // of each line as it shows
     int line_y[line_count] = {}, chart_y[2] = {};
     double top[2] = {};                     // the value of each chart's top row, as its title says
     char text[line_count][line_room] = {};  // what each line shows
@@ -249,9 +252,14 @@ void lay_out()
     else
         std::snprintf(t.line[0], sizeof t.line[0], "no frame read yet");
     lab_card::text own = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, g.chosen, ball_rows, g.note);
-    bool all = own.lines != g.lines_shown;
+    if (own.lines >= g.lines_shown)
+        g.grown_at = g.samples;
+    bool all = own.lines > g.lines_shown || (own.lines < g.lines_shown && g.samples - g.grown_at >= hold_room) ||
+               g.view_laid_out != g.view;
     if (all) {
         g.lines_shown = own.lines;
+        g.view_laid_out = g.view;
+        g.grown_at = g.samples;
         int end = own.lines > 0 ? g.line_y[note_line + own.lines - 1] + g.skip : g.line_y[note_line];
         g.shown_height = std::min(end + margin, g.height);
         std::fill(g.pixels.begin(), g.pixels.end(), backdrop);
@@ -267,8 +275,15 @@ void lay_out()
         put_line(figure_line + i, t.line[i], text_colour);
     put_chart(0, lab_readout::series::kinetic, "kinetic energy", kinetic_colour, all);
     put_chart(1, lab_readout::series::momentum, "momentum", momentum_colour, all);
-    for (int i = 0; i < own.lines; ++i)
-        put_line(note_line + i, own.line[i], i >= own.note_first ? label_colour : text_colour);
+    // The lines under the charts, and blank ones in the room kept; a line that changes colour
+    // is drawn anew whole.
+    for (int i = 0; i < g.lines_shown; ++i) {
+        uint32_t colour = i >= own.note_first ? label_colour : text_colour;
+        if (colour != g.colour[note_line + i])
+            g.text[note_line + i][0] = '\0';
+        g.colour[note_line + i] = colour;
+        put_line(note_line + i, i < own.lines ? own.line[i] : "", colour);
+    }
 }
 
 } // namespace

@@ -4,10 +4,17 @@
 // every answered keyboard poll and drawn as an overlay sheet, never into the program's pages.
 #pragma once
 
+#include <cstdint>
+
 #include "device/common/lab_readout.h"
 #include "device/sdl/overlay.h"
 
 namespace lab_overlay {
+
+// Layouts for which the sheet keeps the room of lines under its charts that it no longer
+// needs (an impact's card, in the frames after it), so that its height does not change at
+// every frame of a swarm.
+constexpr uint64_t hold_room = 60;
 
 void poll(); // at each keyboard poll before it is answered: the reading of the frame it holds
 
