@@ -114,13 +114,7 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         overlay::sheet s = next_frame();
         ASSERT_EQ(s.pixels, first.pixels);
         ASSERT_EQ(s.width, first.width);
-        // the frame of the impact shows its card under the charts, and its room is kept
-        // for a while after
-        if (frame >= 400 && frame < 400 + static_cast<int>(lab_overlay::hold_room)) {
-            ASSERT_GT(s.height, first.height);
-        } else {
-            ASSERT_EQ(s.height, first.height);
-        }
+        ASSERT_EQ(s.height, first.height) << "running: no card at the impact";
         ASSERT_TRUE(s.x == first.x && s.y == first.y && s.centred == first.centred);
         ASSERT_GT(s.changes, 0) << "the frame's number at least";
         if (before.size() == copy(s).size()) {
@@ -134,8 +128,7 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
             named += static_cast<long>(a.right - a.left + 1) * (a.bottom - a.top + 1);
         }
         // A steady frame changes its number, the sweep's columns and the gap ahead of them.
-        if (frame > 2 && frame != 300 && frame != 301 && frame != 400 && frame != 401 &&
-            frame != 400 + static_cast<int>(lab_overlay::hold_room)) {
+        if (frame > 2 && frame != 300 && frame != 301 && frame != 400) {
             ASSERT_LT(named, static_cast<long>(s.width) * s.height / 20);
         }
         before = copy(s);
@@ -144,8 +137,7 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
 }
 
 // Frame after frame, through a sweep that wraps round, with changing values, impacts and a
-// new run, the sheet is laid out exactly as it is laid out at once from the same readings
-// (once the room an impact's card took is no longer kept).
+// new run, the sheet is laid out exactly as it is laid out at once from the same readings.
 TEST(LabOverlay, LaidOutFrameAfterFrameItIsTheSheetLaidOutAtOnce)
 {
     new_run();
@@ -156,7 +148,7 @@ TEST(LabOverlay, LaidOutFrameAfterFrameItIsTheSheetLaidOutAtOnce)
     for (int frame = 0; frame < 900; ++frame) {
         balls[frame % 3].vel.x = static_cast<float>(frame % 97) / 10;
         balls[1].vel.z = frame < 500 ? 1.0f : 0.25f;
-        if (frame < 900 - static_cast<int>(lab_overlay::hold_room) && (frame % 37 == 0 || frame % 53 == 0))
+        if (frame % 37 == 0 || frame % 53 == 0)
             lab::impact{&balls[0], &balls[1]};
         if (frame == 650)
             input::live().start_live(0);
@@ -196,9 +188,12 @@ TEST(LabOverlay, ATickUnderEachChartForAnImpactAndTheNoteBelowThem)
     EXPECT_GT(noted.height, plain.height);
     EXPECT_EQ((noted.height - plain.height) % 2, 0);
 
-    // An impact: its ticks, and its card above the note.
+    // An impact while paused: its ticks, and its card above the note.
+    viewer::apply(viewer::action::pause);
+    ASSERT_TRUE(viewer::paused());
     lab::impact{&balls[0], &balls[1]};
     overlay::sheet carded = next_frame();
+    viewer::apply(viewer::action::pause);
     int struck = ticks(carded);
     EXPECT_GT(struck, 0) << "no tick for the impact";
     EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";

@@ -208,11 +208,11 @@ text card(const frame_impacts &f, const char *note)
     return t;
 }
 
-text under_charts(bool show_balls, int chosen, int rows, const char *note)
+text under_charts(bool show_balls, bool held, int chosen, int rows, const char *note)
 {
     if (show_balls)
         return balls(chosen, rows);
-    text t = card(shown, note);
+    text t = held ? card(shown, note) : text{};
     if (t.lines == 0)
         add_note(t, note);
     return t;

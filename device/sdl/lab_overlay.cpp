@@ -52,6 +52,7 @@ struct state {
     int chosen = -1;                        // the ball whose figures are marked
     viewer::lab_view view = viewer::lab_view::off; // as last asked for
     viewer::lab_view view_laid_out = viewer::lab_view::off;
+    bool paused = false; // as last asked for
     bool built = false, failed = false;
     int advance = 0, skip = 0, glyph_h = 0; // of the type
     std::vector<uint8_t> glyphs;            // glyph_count glyphs of glyph_h x advance coverage
@@ -251,7 +252,8 @@ void lay_out()
         t = lab_readout::describe(g.readings.newest(), g.note);
     else
         std::snprintf(t.line[0], sizeof t.line[0], "no frame read yet");
-    lab_card::text own = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, g.chosen, ball_rows, g.note);
+    lab_card::text own = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, viewer::paused(),
+                                                g.chosen, ball_rows, g.note);
     if (own.lines >= g.lines_shown)
         g.grown_at = g.samples;
     bool all = own.lines > g.lines_shown || (own.lines < g.lines_shown && g.samples - g.grown_at >= hold_room) ||
@@ -313,8 +315,9 @@ overlay::sheet sheet(int, int)
         if (g.failed)
             return {};
     }
-    if (viewer::lab_shown_as() != g.view) {
+    if (viewer::lab_shown_as() != g.view || viewer::paused() != g.paused) {
         g.view = viewer::lab_shown_as();
+        g.paused = viewer::paused(); // the card comes with the pause
         ++g.samples;
     }
     if (g.samples != g.laid_out) {

@@ -70,7 +70,8 @@ void lab_show()
     lab_readout::chart(readings, lab_readout::series::momentum, chart_width, chart_height, charts[1]);
     lab_readout::rows at = lab_readout::layout(chart_height);
     static lab_card::text under; // static: it is large, and made anew at each showing
-    under = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, -1, ball_rows, note);
+    under = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, viewer::paused(), -1, ball_rows,
+                                  note);
     site_lab(t.line[0], lab_readout::text::figures, sizeof t.line[0], under.line[0], under.lines, sizeof under.line[0],
              &charts[0][0].top, chart_width, chart_height, at.zero, at.ticks);
 }
