@@ -87,9 +87,15 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         EXPECT_EQ(copy(again), first_pixels);
     }
     viewer::apply(viewer::action::lab);
-    EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, nullptr) << "F2 again hides it";
+    overlay::sheet balls_view = lab_overlay::sheet(1280, 960);
+    EXPECT_EQ(balls_view.pixels, first.pixels) << "F2 again: each ball's figures on the same sheet";
+    EXPECT_GT(balls_view.changes, 0);
     viewer::apply(viewer::action::lab);
-    EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, first.pixels);
+    EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, nullptr) << "a third time hides it";
+    viewer::apply(viewer::action::lab);
+    overlay::sheet back = lab_overlay::sheet(1280, 960);
+    EXPECT_EQ(back.pixels, first.pixels);
+    EXPECT_EQ(copy(back), first_pixels) << "the readout as it was";
     EXPECT_EQ(lab_overlay::sheet(1280, 960).changes, 0);
 
     // Frames of two balls at a steady pace, then one that speeds up, an impact, and the
@@ -108,10 +114,12 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         overlay::sheet s = next_frame();
         ASSERT_EQ(s.pixels, first.pixels);
         ASSERT_EQ(s.width, first.width);
-        ASSERT_EQ(s.height, first.height);
+        ASSERT_EQ(s.height, first.height) << "running: no card at the impact";
         ASSERT_TRUE(s.x == first.x && s.y == first.y && s.centred == first.centred);
         ASSERT_GT(s.changes, 0) << "the frame's number at least";
-        ASSERT_EQ(unnamed_changes(before, s), 0);
+        if (before.size() == copy(s).size()) {
+            ASSERT_EQ(unnamed_changes(before, s), 0);
+        }
         long named = 0;
         for (int i = 0; i < s.changes; ++i) {
             const overlay::area &a = s.changed[i];
@@ -170,18 +178,26 @@ TEST(LabOverlay, ATickUnderEachChartForAnImpactAndTheNoteBelowThem)
     ASSERT_NE(plain.pixels, nullptr);
     EXPECT_EQ(ticks(plain), 0) << "a tick with no impact";
 
-    spatial::koule balls[2];
-    lab::impact{&balls[0], &balls[1]};
-    int struck = ticks(next_frame());
-    EXPECT_GT(struck, 0) << "no tick for the impact";
-    EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";
-
     // A watch with a two-line note: the sheet grows by two lines and keeps its width.
+    spatial::koule balls[2];
+    balls[0].m = balls[1].m = 1;
+    balls[1].pos.x = 2;
     lab::watch watching(balls, "first line of the note\nsecond line");
     overlay::sheet noted = next_frame();
     EXPECT_EQ(noted.width, plain.width);
     EXPECT_GT(noted.height, plain.height);
     EXPECT_EQ((noted.height - plain.height) % 2, 0);
+
+    // An impact while paused: its ticks, and its card above the note.
+    viewer::apply(viewer::action::pause);
+    ASSERT_TRUE(viewer::paused());
+    lab::impact{&balls[0], &balls[1]};
+    overlay::sheet carded = next_frame();
+    viewer::apply(viewer::action::pause);
+    int struck = ticks(carded);
+    EXPECT_GT(struck, 0) << "no tick for the impact";
+    EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";
+    EXPECT_GT(carded.height, noted.height) << "no card";
     lab_overlay::release();
 }
 

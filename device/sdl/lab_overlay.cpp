@@ -18,6 +18,7 @@
 
 #include "core/lab.h"
 #include "device/common/input_latch.h"
+#include "device/common/lab_card.h"
 #include "device/common/lab_readout.h"
 #include "device/common/viewer.h"
 
@@ -36,14 +37,22 @@ constexpr uint32_t backdrop = 0xD0000000, border = 0xFF555555, chart_ground = 0x
 
 constexpr uint64_t none = UINT64_MAX; // no sheet laid out yet
 
-// The readout's lines, each in a place of its own: the figures, the charts' titles, the note.
+// The readout's lines, each in a place of its own: the figures, the charts' titles, then the
+// view's own lines: the impact card or the note, or each ball's figures.
 constexpr int figure_line = 0, title_line = lab_readout::text::figures, note_line = title_line + 2;
-constexpr int line_count = note_line + lab_readout::text::most - lab_readout::text::figures;
+constexpr int line_count = note_line + lab_card::text::most;
 constexpr int line_room = 64;
+constexpr int ball_rows = 20; // of each ball's figures, with their two heading lines
+constexpr int text_width = std::max(lab_readout::text::width, lab_card::text::width);
 
 struct state {
     lab_readout::history readings;
-    uint64_t samples = 0;                   // readings taken, in every run
+    uint64_t samples = 0;                   // readings taken, in every run, and views chosen
+    bool listening = false;                 // the card's listener set
+    int chosen = -1;                        // the ball whose figures are marked
+    viewer::lab_view view = viewer::lab_view::off; // as last asked for
+    viewer::lab_view view_laid_out = viewer::lab_view::off;
+    bool paused = false; // as last asked for
     bool built = false, failed = false;
     int advance = 0, skip = 0, glyph_h = 0; // of the type
     std::vector<uint8_t> glyphs;            // glyph_count glyphs of glyph_h x advance coverage
@@ -52,7 +61,9 @@ struct state {
     const char *note = "";                  // the watching program's, at the last reading
     int width = 0, height = 0, chart_width = 0; // of the buffer, room for every line
     int shown_height = 0;                   // of the sheet, as many rows as its lines take
-    int lines_shown = -1;                   // the lines of text it was laid out for
+    int lines_shown = -1;                   // the lines under the charts it is laid out for
+    uint64_t grown_at = 0;                  // the layout that last needed them all
+    uint32_t colour[line_count] = {};       // of each line as it shows
     int line_y[line_count] = {}, chart_y[2] = {};
     double top[2] = {};                     // the value of each chart's top row, as its title says
     char text[line_count][line_room] = {};  // what each line shows
@@ -97,9 +108,9 @@ bool build()
         TTF_Quit();
     if (!ok)
         return false;
-    g.width = 2 * margin + lab_readout::text::width * g.advance;
+    g.width = 2 * margin + text_width * g.advance;
     g.chart_width = g.width - 2 * margin;
-    g.height = 4 * margin + (lab_readout::text::most + 2) * g.skip + 2 * chart_height;
+    g.height = 4 * margin + (lab_readout::text::figures + 2 + lab_card::text::most) * g.skip + 2 * chart_height;
     g.pixels.assign(static_cast<size_t>(g.width) * g.height, 0);
     g.laid_out = none;
     g.lines_shown = -1;
@@ -232,7 +243,7 @@ void put_chart(int k, lab_readout::series which, const char *name, uint32_t colo
     }
 }
 
-// The figures, the two charts, then the program's note, where they differ from what the
+// The figures, the two charts, then the view's lines, where they differ from what the
 // sheet shows; all of it, the backdrop and the border too, where the lines are others in number.
 void lay_out()
 {
@@ -241,11 +252,17 @@ void lay_out()
         t = lab_readout::describe(g.readings.newest(), g.note);
     else
         std::snprintf(t.line[0], sizeof t.line[0], "no frame read yet");
-    bool all = t.lines != g.lines_shown;
+    lab_card::text own = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, viewer::paused(),
+                                                g.chosen, ball_rows, g.note);
+    if (own.lines >= g.lines_shown)
+        g.grown_at = g.samples;
+    bool all = own.lines > g.lines_shown || (own.lines < g.lines_shown && g.samples - g.grown_at >= hold_room) ||
+               g.view_laid_out != g.view;
     if (all) {
-        g.lines_shown = t.lines;
-        int end = t.lines > lab_readout::text::figures ? g.line_y[note_line + t.lines - lab_readout::text::figures - 1] + g.skip
-                                                        : g.line_y[note_line];
+        g.lines_shown = own.lines;
+        g.view_laid_out = g.view;
+        g.grown_at = g.samples;
+        int end = own.lines > 0 ? g.line_y[note_line + own.lines - 1] + g.skip : g.line_y[note_line];
         g.shown_height = std::min(end + margin, g.height);
         std::fill(g.pixels.begin(), g.pixels.end(), backdrop);
         for (char *line : g.text)
@@ -260,8 +277,15 @@ void lay_out()
         put_line(figure_line + i, t.line[i], text_colour);
     put_chart(0, lab_readout::series::kinetic, "kinetic energy", kinetic_colour, all);
     put_chart(1, lab_readout::series::momentum, "momentum", momentum_colour, all);
-    for (int i = lab_readout::text::figures; i < t.lines; ++i)
-        put_line(note_line + i - lab_readout::text::figures, t.line[i], label_colour);
+    // The lines under the charts, and blank ones in the room kept; a line that changes colour
+    // is drawn anew whole.
+    for (int i = 0; i < g.lines_shown; ++i) {
+        uint32_t colour = i >= own.note_first ? label_colour : text_colour;
+        if (colour != g.colour[note_line + i])
+            g.text[note_line + i][0] = '\0';
+        g.colour[note_line + i] = colour;
+        put_line(note_line + i, i < own.lines ? own.line[i] : "", colour);
+    }
 }
 
 } // namespace
@@ -270,7 +294,13 @@ void poll()
 {
     // Numbered as the title numbers the picture the program is held at: the polls the run
     // has answered. A new run starts at 0, which does not follow, and so a new chart.
-    g.readings.record(input::live().polls(), lab::read());
+    if (!g.listening) {
+        lab::listen(lab_card::take, lab::slot::readout);
+        g.listening = true;
+    }
+    const int64_t polls = input::live().polls();
+    g.readings.record(polls, lab::read());
+    lab_card::at_poll(polls);
     g.note = lab::note();
     ++g.samples;
 }
@@ -284,6 +314,11 @@ overlay::sheet sheet(int, int)
         g.failed = !g.built;
         if (g.failed)
             return {};
+    }
+    if (viewer::lab_shown_as() != g.view || viewer::paused() != g.paused) {
+        g.view = viewer::lab_shown_as();
+        g.paused = viewer::paused(); // the card comes with the pause
+        ++g.samples;
     }
     if (g.samples != g.laid_out) {
         lay_out();
@@ -309,6 +344,14 @@ bool chart_frame(int x, int y, int64_t *frame)
         if (row >= g.chart_y[k] && row < g.chart_y[k] + chart_height)
             return lab_readout::swept_frame(g.readings, g.chart_width, c, frame);
     return false;
+}
+
+void choose(int ball)
+{
+    if (ball != g.chosen) {
+        g.chosen = ball;
+        ++g.samples;
+    }
 }
 
 void release()
