@@ -91,6 +91,35 @@ private:
     hit found_;
 };
 
+// A second listener beside listen()'s, for a viewer's drawing of the impacts: the two are
+// set and cleared apart, so that neither takes the other's impacts.
+void listen_too(listener l);
+
+// The camera a program draws its watched balls through, reported beside its watch to the end
+// of the enclosing scope: the fields are the program's own and are read when asked, so the
+// report follows the camera as it turns. A program seen from above reports none: its picture
+// is the balls' x and y.
+class camera {
+public:
+    [[nodiscard]] camera(const bod &eye, const vektor &dir, const vektor &vert, const float &focal, double centre_x,
+                         double centre_y);
+    ~camera();
+    camera(const camera &) = delete;
+    camera &operator=(const camera &) = delete;
+};
+
+// The reported camera as it stands: its eye, viewing vector (from the eye to the target) and
+// picture-down vector, its focal distance (0: parallel projection) and the picture point of
+// the projection's centre.
+struct camera_state {
+    bod eye;
+    vektor dir, vert;
+    float focal;
+    double centre_x, centre_y;
+};
+// True with the camera in *out where the watching program reported one.
+bool camera_now(camera_state *out);
+
 // Nothing watched and no impact counted, as at start; called by core::reset.
 void unwatch();
 
