@@ -75,20 +75,22 @@ double scale_for(double *speeds, int n)
 {
     if (n <= 0)
         return 0;
+    // Some tens of speeds at most: sorted in place by insertion, which keeps the page's code small.
     auto median = [](double *first, int count) {
-        double *mid = first + count / 2;
-        std::nth_element(first, mid, first + count);
-        if (count % 2)
-            return *mid;
-        return (*std::max_element(first, mid) + *mid) / 2;
+        for (int i = 1; i < count; ++i)
+            for (int j = i; j > 0 && first[j - 1] > first[j]; --j)
+                std::swap(first[j - 1], first[j]);
+        return count % 2 ? first[count / 2] : (first[count / 2 - 1] + first[count / 2]) / 2;
     };
     double m = median(speeds, n);
     if (m == 0) {
-        double *moving = std::partition(speeds, speeds + n, [](double s) { return s == 0; });
-        int count = static_cast<int>(speeds + n - moving);
-        if (count == 0)
+        // Sorted by now: the moving ones follow those at rest.
+        int still = 0;
+        while (still < n && speeds[still] == 0)
+            ++still;
+        if (still == n)
             return 0;
-        m = median(moving, count);
+        m = median(speeds + still, n - still);
     }
     return median_length / m;
 }
@@ -144,7 +146,7 @@ void model::take(int64_t frame, const lab::ball_state *balls, int n, const lab::
                          &tip);
         tip_[i] = point{tip.x - from_[i].x, tip.y - from_[i].y};
         if (drawn_[i])
-            speeds[moving++] = std::hypot(tip_[i].x, tip_[i].y);
+            speeds[moving++] = std::sqrt(tip_[i].x * tip_[i].x + tip_[i].y * tip_[i].y);
     }
     scale_ = scale_for(speeds, moving);
     for (int i = 0; i < n; ++i)

@@ -59,7 +59,7 @@ const key table[] = {
     {SDLK_c, with::alt_only, action::release_mouse},
     {SDLK_m, with::alt_only, action::mute},
     {SDLK_j, with::alt_only, action::timeline},
-    {SDLK_e, with::alt_only, action::arrows},
+    {SDLK_w, with::alt_only, action::arrows},
 };
 const int table_size = static_cast<int>(sizeof table / sizeof table[0]);
 

@@ -3,7 +3,7 @@
 # BALLSIM_PRESENT. Paused at a frame, Ctrl+E draws an orange arrow from each ball's centre
 # along its velocity, the faster ball's the longer, and the green centre of mass; Ctrl+F5's
 # picture holds none of it and is the recorder's. Ctrl+I goes to the frame after the impact,
-# where a ring marks the point of contact. Alt+E goes on to the trails, then hides it all.
+# where a ring marks the point of contact. Alt+W goes on to the trails, then hides it all.
 # Usage: arrows.sh BIN_DIR
 set -u
 bin=$(cd "${1:?usage: arrows.sh BIN_DIR}" && pwd)
@@ -57,9 +57,9 @@ wait_title "impact at frame 415"
 eventually with_colour "$ring" 0 0 640 "$height" || fail "$path: no ring at duo2d's impact"
 
 # The trails, then nothing.
-xdotool key alt+e
+xdotool key alt+w
 barrier
-xdotool key alt+e
+xdotool key alt+w
 eventually without_colour "$arrow" || fail "$path: the third press left the arrows up"
 without_colour "$centre" || fail "$path: the third press left the centre of mass up"
 
