@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 
 namespace arrows {
 
@@ -193,7 +192,10 @@ bool model::trail(int ball, int k, point *at) const
 
 int model::rings() const
 {
-    return static_cast<int>(std::count_if(std::begin(ring_), std::end(ring_), [this](const ring_at &r) { return live(r); }));
+    int up = 0;
+    for (const ring_at &r : ring_)
+        up += live(r) ? 1 : 0;
+    return up;
 }
 
 bool model::ring(int k, point *at, int *left) const

@@ -58,10 +58,12 @@ test('Arrows goes round arrows, trails and none, over the picture and never in i
   const shown = await layerPixels(page, { x: 90, y: 197, w: 12, h: 7 });
   assert.ok(shown.orange > 0, 'an arrow to the right of ball 0');
   assert.ok(shown.green > 0, 'the centre of mass');
-  assert.equal((await layerPixels(page, { x: 120, y: 190, w: 40, h: 20 })).orange, 0, 'ball 0\'s arrow ends near 56 pixels');
+  const beyond = await layerPixels(page, { x: 120, y: 190, w: 40, h: 20 });
+  assert.equal(beyond.orange, 0, 'ball 0\'s arrow ends near 56 pixels');
 
   const recorded = record(['duo2d', '--polls', '40']);
-  assert.equal((await compareWithRecorder(page, ['duo2d', '--polls', '40'])).differing, 0, 'the program\'s canvas is its own');
+  const canvas = await compareWithRecorder(page, ['duo2d', '--polls', '40']);
+  assert.equal(canvas.differing, 0, 'the program\'s canvas is its own');
   const png = await download(page, 'picture');
   assert.equal(await differing(page, png, recorded), 0, 'the page\'s PNG is the recorder\'s picture');
 

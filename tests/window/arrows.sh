@@ -17,11 +17,12 @@ arrow='#FFA020' centre='#40FF90' ring='#FF40A0'
 # the W x H box at page pixel X, Y.
 pixels() {
     page "$1" "$work/page.png" 640 "$height"
-    convert "$work/page.png" -crop "${5}x${6}+${3}+${4}" +repage -fill black +opaque "$2" -fill white -opaque "$2" \
-        -format '%[fx:round(mean*w*h)]' info:
+    convert "$work/page.png" -crop "${5}x${6}+${3}+${4}" +repage -fill black +opaque "$2" \
+        -fill white -opaque "$2" -format '%[fx:round(mean*w*h)]' info:
 }
 has() { [ "$(pixels "$work/now.png" "$@")" -gt 0 ]; }
-# shows_colour COLOUR X Y W H: a screenshot with that colour in the box, soon.
+# with_colour COLOUR X Y W H: a screenshot with that colour in the box; without_colour
+# COLOUR: one with none of it on the page.
 with_colour() { shot "$work/now.png"; has "$@" || { running; false; }; }
 without_colour() { shot "$work/now.png"; ! has "$1" 0 0 640 "$height" || { running; false; }; }
 
@@ -29,8 +30,8 @@ mkdir -p "$work/files"
 cd "$work/files" || fatal "no folder for the pictures"
 recorded "$work/at-40.png" duo2d --polls 40 --balls "$work/balls.csv"
 height=$(identify -format '%h' "$work/at-40.png")
-# Each ball at frame 40: its centre and velocity, as the recorder's last rows give them.
-read -r x0 y0 vx0 x1 y1 vx1 < <(awk -F, 'NR > 1 { last[$2] = $5 " " $6 " " $8 } END { print last[0], last[1] }' "$work/balls.csv")
+# Each ball's centre at frame 40, as the recorder's last rows give them.
+read -r x0 y0 x1 y1 < <(awk -F, 'NR > 1 { last[$2] = $5 " " $6 } END { print last[0], last[1] }' "$work/balls.csv")
 ix0=${x0%.*} iy0=${y0%.*} ix1=${x1%.*} iy1=${y1%.*}
 [ -n "$ix0" ] && [ -n "$ix1" ] || fatal "no balls at frame 40 in the recorder's table"
 
@@ -43,7 +44,8 @@ showing "$work/at-40.png" "the recorder's frame 40"
 xdotool key ctrl+e
 # Ball 0 moves right at 0.5 a frame, ball 1 at about 0.2: the median, about 0.35, is 40
 # pixels long, so ball 0's arrow reaches some 56 pixels right of its centre, ball 1's 24.
-eventually with_colour "$arrow" $((ix0 + 40)) $((iy0 - 3)) 12 7 || fail "$path: no arrow right of ball 0 at ($x0, $y0), $((ix0 + 40)) on"
+eventually with_colour "$arrow" $((ix0 + 40)) $((iy0 - 3)) 12 7 ||
+    fail "$path: no arrow right of ball 0 at ($x0, $y0), $((ix0 + 40)) on"
 has "$arrow" $((ix1 + 8)) $((iy1 - 5)) 10 12 || fail "$path: no arrow right of ball 1 at ($x1, $y1)"
 ! has "$arrow" $((ix1 + 32)) $((iy1 - 10)) 20 20 || fail "$path: ball 1's arrow is longer than the median's 40 pixels"
 has "$centre" 0 0 640 "$height" || fail "$path: no centre of mass"
