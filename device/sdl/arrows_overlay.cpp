@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// The sheet is the picture's letterbox, transparent but where something is drawn; a frame
-// clears only the box it drew in last and draws anew, and hands the compositor both boxes
-// as changed. Its buffer is made when the output takes a new size, never while the run goes on.
+// The sheet is the picture's letterbox, transparent but where something is drawn. Each
+// arrow, dot, ring, path and trail is drawn in a box of its own; a frame clears only the
+// boxes it drew in last and draws anew, and hands the compositor both sets as changed, so
+// that the balls spread over the picture cost their arrows' pixels, not the whole sheet's. Its buffer is made when the output takes a new size, never while the run goes on.
 #include "device/sdl/arrows_overlay.h"
 
 #include <algorithm>
@@ -22,6 +23,8 @@ namespace {
 constexpr uint32_t arrow_colour = 0xFFFFA020, centre_colour = 0xFF40FF90, path_colour = 0xC040FF90,
                    trail_colour = 0x90A0C8FF, ring_colour = 0xFFFF40A0;
 constexpr double head_length = 8, head_half_angle = 0.45; // picture pixels, radians
+constexpr int most_boxes = 2 * arrows::most_balls + arrows::most_rings + 2;
+constexpr overlay::area no_box{0, 0, -1, -1};
 
 struct state {
     arrows::model run;
@@ -30,7 +33,9 @@ struct state {
     int width = 0, height = 0; // of the sheet
     int x = 0, y = 0;          // its place in the output
     double scale = 1;          // output pixels per picture pixel, across
-    overlay::area drawn{0, 0, -1, -1}; // where the sheet holds anything; empty
+    // The boxes drawn in, the last one growing; empty boxes have right < left.
+    overlay::area drawn[most_boxes], was[most_boxes];
+    int boxes = 0;
     // What the sheet shows: the frame, the choice and the output it was laid out for.
     int64_t frame = -2;
     arrows::shown shown = arrows::shown::off;
@@ -46,15 +51,23 @@ void heard(const lab::hit &h)
         g.run.impact(lab::ball(h.a), lab::ball(h.b));
 }
 
+// What is drawn from here on goes in a box of its own, while there are boxes left.
+void new_box()
+{
+    if (g.boxes < most_boxes)
+        g.drawn[g.boxes++] = no_box;
+}
+
 // One output pixel, clipped to the sheet, the box drawn in grown to hold it.
 void plot(int px, int py, uint32_t colour)
 {
-    if (px < 0 || py < 0 || px >= g.width || py >= g.height)
+    if (px < 0 || py < 0 || px >= g.width || py >= g.height || g.boxes == 0)
         return;
     g.pixels[static_cast<size_t>(py) * g.width + px] = colour;
-    g.drawn = g.drawn.right < g.drawn.left ? overlay::area{px, py, px, py}
-                                           : overlay::area{std::min(g.drawn.left, px), std::min(g.drawn.top, py),
-                                                           std::max(g.drawn.right, px), std::max(g.drawn.bottom, py)};
+    overlay::area &b = g.drawn[g.boxes - 1];
+    b = b.right < b.left ? overlay::area{px, py, px, py}
+                         : overlay::area{std::min(b.left, px), std::min(b.top, py), std::max(b.right, px),
+                                         std::max(b.bottom, py)};
 }
 
 // A picture point in the sheet's pixels.
@@ -91,14 +104,18 @@ void segment(const arrows::point &a, const arrows::point &b, int width, uint32_t
     line(ax, ay, bx, by, width, colour);
 }
 
-// A circle of radius r sheet pixels round (cx, cy), width pixels thick.
-void circle(double cx, double cy, double r, int width, uint32_t colour)
+// The pixels round (cx, cy) between radius inner and outer, in sheet pixels, row by row: a
+// ring, or with inner 0 a disc.
+void annulus(double cx, double cy, double inner, double outer, uint32_t colour)
 {
-    int steps = std::max(static_cast<int>(2 * 3.14159265358979 * r), 8);
-    for (int s = 0; s < steps; ++s) {
-        double a0 = 2 * 3.14159265358979 * s / steps, a1 = 2 * 3.14159265358979 * (s + 1) / steps;
-        line(cx + r * std::cos(a0), cy + r * std::sin(a0), cx + r * std::cos(a1), cy + r * std::sin(a1), width, colour);
-    }
+    if (std::fabs(cx) > 4.0 * (g.width + g.height) || std::fabs(cy) > 4.0 * (g.width + g.height))
+        return;
+    for (int y = static_cast<int>(std::floor(cy - outer)); y <= static_cast<int>(std::ceil(cy + outer)); ++y)
+        for (int x = static_cast<int>(std::floor(cx - outer)); x <= static_cast<int>(std::ceil(cx + outer)); ++x) {
+            double d = (x + 0.5 - cx) * (x + 0.5 - cx) + (y + 0.5 - cy) * (y + 0.5 - cy);
+            if (d <= outer * outer && d >= inner * inner)
+                plot(x, y, colour);
+        }
 }
 
 void lay_out(arrows::shown shown)
@@ -107,14 +124,18 @@ void lay_out(arrows::shown shown)
     const arrows::model &m = g.run;
     arrows::point a{}, b{};
     if (shown == arrows::shown::trails)
-        for (int i = 0; i < m.balls(); ++i)
+        for (int i = 0; i < m.balls(); ++i) {
+            new_box();
             for (int k = 1; k < m.path_length(); ++k)
                 if (m.trail(i, k - 1, &a) && m.trail(i, k, &b))
                     segment(a, b, thin, trail_colour);
+        }
+    new_box();
     for (int k = 1; k < m.path_length(); ++k)
         if (m.path(k - 1, &a) && m.path(k, &b))
             segment(a, b, thin, path_colour);
     for (int i = 0; i < m.balls(); ++i) {
+        new_box(); // one for each ball, drawn or not, so that the boxes pair with the last frame's
         if (!m.arrow(i, &a, &b))
             continue;
         double ax, ay, bx, by;
@@ -131,8 +152,8 @@ void lay_out(arrows::shown shown)
     if (m.centre(&a)) {
         double cx, cy;
         place(a, &cx, &cy);
-        for (double r = 0; r <= 3 * g.scale; r += 0.5)
-            circle(cx, cy, r, 1, centre_colour);
+        new_box();
+        annulus(cx, cy, 0, 3 * g.scale, centre_colour);
     }
     for (int k = 0; k < m.rings(); ++k) {
         int left = 0;
@@ -140,7 +161,9 @@ void lay_out(arrows::shown shown)
             continue;
         double cx, cy;
         place(a, &cx, &cy);
-        circle(cx, cy, arrows::ring_radius * g.scale, thick, ring_colour);
+        new_box();
+        const double r = arrows::ring_radius * g.scale;
+        annulus(cx, cy, r - thick / 2.0, r + thick / 2.0, ring_colour);
     }
 }
 
@@ -152,7 +175,7 @@ void fit(int out_w, int out_h)
         g.width = box.w;
         g.height = box.h;
         g.pixels.assign(static_cast<size_t>(g.width) * g.height, 0);
-        g.drawn = overlay::area{0, 0, -1, -1};
+        g.boxes = 0;
         g.frame = -2;
     }
     g.x = box.x;
@@ -162,9 +185,9 @@ void fit(int out_w, int out_h)
     double x0, y0, x1, y1;
     compositor::page_to_output(0, 0, out_w, out_h, &x0, &y0);
     compositor::page_to_output(1, 0, out_w, out_h, &x1, &y1);
-    g.scale = x1 - x0;
-    if (x0 != g.origin_x || y0 != g.origin_y)
+    if (x0 != g.origin_x || y0 != g.origin_y || x1 - x0 != g.scale)
         g.frame = -2; // zoomed or moved: laid out again
+    g.scale = x1 - x0;
     g.origin_x = x0;
     g.origin_y = y0;
 }
@@ -199,19 +222,29 @@ overlay::sheet sheet(int out_w, int out_h)
     s.y = g.y;
     if (g.frame == g.run.frame() && g.shown == shown)
         return s;
-    const overlay::area was = g.drawn;
-    if (was.right >= was.left)
+    for (int k = 0; k < g.boxes; ++k) {
+        const overlay::area &was = g.drawn[k];
+        g.was[k] = was;
         for (int row = was.top; row <= was.bottom; ++row)
             std::fill(g.pixels.begin() + static_cast<size_t>(row) * g.width + was.left,
                       g.pixels.begin() + static_cast<size_t>(row) * g.width + was.right + 1, 0u);
-    g.drawn = overlay::area{0, 0, -1, -1};
+    }
+    const int had = g.boxes;
+    g.boxes = 0;
     lay_out(shown);
     g.frame = g.run.frame();
     g.shown = shown;
-    if (was.right >= was.left)
-        overlay::add_change(&s, was);
-    if (g.drawn.right >= g.drawn.left)
-        overlay::add_change(&s, g.drawn);
+    // Each thing's box of the last frame with its box of this one: an arrow moves little.
+    for (int k = 0; k < std::max(had, g.boxes); ++k) {
+        const overlay::area a = k < had ? g.was[k] : no_box, b = k < g.boxes ? g.drawn[k] : no_box;
+        if (a.right < a.left && b.right < b.left)
+            continue;
+        overlay::add_change(&s, a.right < a.left   ? b
+                                : b.right < b.left ? a
+                                                   : overlay::area{std::min(a.left, b.left), std::min(a.top, b.top),
+                                                                   std::max(a.right, b.right),
+                                                                   std::max(a.bottom, b.bottom)});
+    }
     return s;
 }
 
@@ -220,7 +253,7 @@ void release()
     lab::listen_too(nullptr);
     g.pixels = {};
     g.width = g.height = 0;
-    g.drawn = overlay::area{0, 0, -1, -1};
+    g.boxes = 0;
     g.frame = -2;
 }
 
