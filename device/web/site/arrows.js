@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The arrows over the picture, on a canvas of their own laid over the program's, at twice
-// its pixels and zoomed with it, so that the program's canvas, and so the PNG and the GIF
+// The arrows over the picture, on a canvas of their own laid over the program's, of its
+// size and zoomed with it, so that the program's canvas, and so the PNG and the GIF
 // taken from it, stay its own: each ball's velocity, the centre of mass with its path, the
 // trails on the second press, a ring at each impact's point of contact. The colours are the
 // window's, none of the sixteen of the picture.
@@ -12,7 +12,7 @@ var ballsimArrows = (function () {
   layer.id = 'arrows';
   layer.hidden = true;
   screen.after(layer);
-  const fine = 2; // the layer's pixels per picture pixel
+  const fine = 1; // the layer's pixels per picture pixel: twice as many cost the browser's compositing half again
   const colours = { arrow: '#ffa020', centre: '#40ff90', path: 'rgba(64, 255, 144, 0.75)',
                     trail: 'rgba(160, 200, 255, 0.56)', ring: '#ff40a0' };
 
