@@ -88,6 +88,10 @@ async function measure(origin, state) {
     if (state === 'lab') {
       await page.click('button[data-command="lab"]');
       await page.waitForSelector('#lab:not([hidden])');
+    } else if (state === 'arrows' || state === 'trails') {
+      await page.click('button[data-command="arrows"]');
+      if (state === 'trails') await page.click('button[data-command="arrows"]');
+      await page.waitForSelector('#arrows:not([hidden])');
     } else if (state === 'paused') {
       await page.click('button[data-command="pause"]');
       await page.waitForFunction(`/ · paused/.test(document.getElementById('status').textContent)`);
@@ -118,6 +122,8 @@ function median(values) {
 const states = [
   ['running', 'x1'],
   ['lab', 'x1, Lab shown'],
+  ['arrows', 'x1, Arrows shown'],
+  ['trails', 'x1, Arrows and trails shown'],
   ['paused', 'paused'],
 ];
 const { server, origin } = await serve(site);

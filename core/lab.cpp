@@ -16,7 +16,16 @@ lab::reading (*sum)() = nullptr;
 lab::ball_state (*state)(const void *) = nullptr;
 const char *note_text = "";
 int64_t impacts = 0;
-lab::listener listening[2] = {};
+lab::listener listening[3] = {};
+
+// The reported camera's fields, in the program's stack like the balls; null: none reported.
+struct reported {
+    const bod *eye = nullptr;
+    const vektor *dir = nullptr, *vert = nullptr;
+    const float *focal = nullptr;
+    double centre_x = 0, centre_y = 0;
+};
+reported seen;
 
 // One ball's fields; the planar record's z is not its own.
 template <class ball> lab::ball_state state_of(const void *watched_ball)
@@ -95,7 +104,23 @@ ball_state ball(int i)
 
 const char *note() { return note_text; }
 
-void listen(listener l, slot s) { listening[s == slot::tables ? 0 : 1] = l; }
+void listen(listener l, slot s) { listening[static_cast<int>(s)] = l; }
+
+camera::camera(const bod &eye, const vektor &dir, const vektor &vert, const float &focal, double centre_x,
+               double centre_y)
+{
+    seen = reported{&eye, &dir, &vert, &focal, centre_x, centre_y};
+}
+
+camera::~camera() { seen = reported{}; }
+
+bool camera_now(camera_state *out)
+{
+    if (!seen.eye)
+        return false;
+    *out = camera_state{*seen.eye, *seen.dir, *seen.vert, *seen.focal, seen.centre_x, seen.centre_y};
+    return true;
+}
 
 impact::impact(const void *a, const void *b, const vektor *va, const vektor *vb, bool planar)
     : a_(a), b_(b), va_(va), vb_(vb), planar_(planar), found_{-1, -1, velocity(va, planar), velocity(vb, planar), {}, {}}
@@ -105,7 +130,7 @@ impact::impact(const void *a, const void *b, const vektor *va, const vektor *vb,
 
 impact::~impact()
 {
-    if (!listening[0] && !listening[1])
+    if (!listening[0] && !listening[1] && !listening[2])
         return;
     hit h = found_;
     h.a = index_of(a_);
@@ -117,9 +142,9 @@ impact::~impact()
             l(h);
 }
 
-// The watched pointers are into the program's stack, which a checkpoint holds at the same
-// addresses; the sum, the ball's state and the note are the program's code and text. The
-// listener is the backend's, kept for the run.
+// The watched pointers and the camera's are into the program's stack, which a checkpoint
+// holds at the same addresses; the sum, the ball's state and the note are the program's code
+// and text. The listeners are the backend's, kept for the run.
 void save(snapshot::writer &out)
 {
     out.value(count);
@@ -128,6 +153,7 @@ void save(snapshot::writer &out)
     out.value(state);
     out.value(note_text);
     out.value(impacts);
+    out.value(seen);
 }
 
 void restore(snapshot::reader &in)
@@ -138,6 +164,7 @@ void restore(snapshot::reader &in)
     in.value(&state);
     in.value(&note_text);
     in.value(&impacts);
+    in.value(&seen);
 }
 
 void unwatch()
@@ -147,6 +174,7 @@ void unwatch()
     state = nullptr;
     note_text = "";
     impacts = 0;
+    seen = reported{};
 }
 
 } // namespace lab

@@ -65,10 +65,11 @@ struct hit {
 };
 
 // Takes each impact as its routine ends; null for none. Set by a backend, kept over
-// unwatch(): the listener belongs to the run, not to the program. There are two, each
-// handed every impact: the tables' (written rows) and the readout's (the impact card).
+// unwatch(): the listener belongs to the run, not to the program. There are three, each
+// handed every impact and set and cleared apart: the tables' (written rows), the readout's
+// (the impact card) and the arrows' (the rings at the points of contact).
 using listener = void (*)(const hit &);
-enum class slot { tables, readout };
+enum class slot { tables, readout, arrows };
 void listen(listener l, slot s = slot::tables);
 
 // Made by a program's impact routine for two balls each time it works an impact, once it
@@ -92,6 +93,31 @@ private:
     bool planar_;
     hit found_;
 };
+
+// The camera a program draws its watched balls through, reported beside its watch to the end
+// of the enclosing scope: the fields are the program's own and are read when asked, so the
+// report follows the camera as it turns. A program seen from above reports none: its picture
+// is the balls' x and y.
+class camera {
+public:
+    [[nodiscard]] camera(const bod &eye, const vektor &dir, const vektor &vert, const float &focal, double centre_x,
+                         double centre_y);
+    ~camera();
+    camera(const camera &) = delete;
+    camera &operator=(const camera &) = delete;
+};
+
+// The reported camera as it stands: its eye, viewing vector (from the eye to the target) and
+// picture-down vector, its focal distance (0: parallel projection) and the picture point of
+// the projection's centre.
+struct camera_state {
+    bod eye;
+    vektor dir, vert;
+    float focal;
+    double centre_x, centre_y;
+};
+// True with the camera in *out where the watching program reported one.
+bool camera_now(camera_state *out);
 
 // Nothing watched and no impact counted, as at start; called by core::reset.
 void unwatch();

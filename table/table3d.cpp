@@ -89,6 +89,7 @@ int main()
     obod a, b;
     bod point;
     trote camera;
+    lab::camera seen(camera.eye, camera.dir, camera.vert, focal, centre_xf, centre_yf);
 
     mys.set_off();
     camera.set(0, start_pitch, ball[0].pos.x, ball[0].pos.y, ball[0].pos.z, camera_distance);

@@ -69,6 +69,7 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
         {action::release_mouse, {false, 1, 2, false, false}, "m"},
         {action::mute, {false, 1, 2, false, false, true}, ""},
         {action::timeline, {false, 1, 2, false, false}, "c"},
+        {action::arrows, {false, 1, 2, false, false}, "c"},
     };
     ASSERT_EQ(std::size(cases), static_cast<size_t>(viewer::action_count)) << "an action of the list is not in the table";
     viewer::start("duo2d", recording_hooks());
@@ -87,6 +88,8 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
             viewer::apply(action::mute);
         if (viewer::timeline_shown())
             viewer::apply(action::timeline);
+        while (viewer::arrows_shown() != arrows::shown::off)
+            viewer::apply(action::arrows);
         called.clear();
         viewer::apply(c.what);
         const viewer::action_info &info = viewer::about(c.what);

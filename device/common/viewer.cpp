@@ -38,6 +38,7 @@ struct viewer_state {
     backend hooks;
     pacing::pacer pace;
     int zoom = 1;
+    arrows::shown arrows_on = arrows::shown::off;
     bool help_up = false, muted = false;
     lab_view lab = lab_view::off;
     // The timeline is up while paused until its action hides it, and then not even then;
@@ -128,6 +129,10 @@ void apply(action a)
     case action::fullscreen: call(v.hooks.fullscreen); break;
     case action::release_mouse: call(v.hooks.release_mouse); break;
     case action::mute: v.muted = !v.muted; break;
+    case action::arrows:
+        v.arrows_on = arrows::next(v.arrows_on);
+        compose_again();
+        break;
     case action::timeline:
         v.line = timeline_shown() ? viewer_state::timeline::never : viewer_state::timeline::always;
         compose_again();
@@ -226,6 +231,7 @@ int zoom() { return v.zoom; }
 bool help_shown() { return v.help_up; }
 bool lab_shown() { return v.lab != lab_view::off; }
 lab_view lab_shown_as() { return v.lab; }
+arrows::shown arrows_shown() { return v.arrows_on; }
 bool timeline_shown()
 {
     return v.line == viewer_state::timeline::always || (v.line == viewer_state::timeline::while_paused && v.pace.paused());

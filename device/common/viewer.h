@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "device/common/arrows.h"
+
 namespace viewer {
 
 enum class action {
@@ -108,6 +110,8 @@ lab_view lab_shown_as();
 // The timeline over the picture: while paused, until its action hides it (from then on
 // also while paused) or shows it (from then on at any time).
 bool timeline_shown();
+// What the arrows' action shows over the picture now.
+arrows::shown arrows_shown();
 bool muted();
 double pause_ms(unsigned ms); // a program's pause at the speed
 bool click_heard();           // at the speed, and not muted

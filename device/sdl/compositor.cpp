@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int widest = 16384; // the widest and tallest output drawn
-constexpr int most_overlays = 6;
+constexpr int most_overlays = 8;
 
 enum class present_path { texture, surface };
 
@@ -239,6 +239,13 @@ SDL_Rect letterbox(int outer_w, int outer_h)
         w = (2 * h * lw + lh) / (2 * lh);
     return SDL_Rect{static_cast<int>((outer_w - w) / 2), static_cast<int>((outer_h - h) / 2), static_cast<int>(w),
                     static_cast<int>(h)};
+}
+
+void page_to_output(double x, double y, int out_w, int out_h, double *ox, double *oy)
+{
+    SDL_Rect box = letterbox(out_w, out_h);
+    *ox = box.x + (x - g.view.left) * g.view.zoom * box.w / std::max(g.width, 1);
+    *oy = box.y + (y - g.view.top) * g.view.zoom * box.h / std::max(g.height, 1);
 }
 
 // The page's letterbox in the window as it is now.

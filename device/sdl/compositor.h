@@ -36,11 +36,16 @@ const uint8_t *page();
 // The part of the page on view (zoom 1: all of it); true when it is another, which the
 // next picture composes whole.
 bool set_view(const view::zoomed &view);
-// An overlay, asked for its sheet at each picture and drawn over the page; four at most.
+// An overlay, asked for its sheet at each picture and drawn over the page; eight at most,
+// each over those added before it.
 void add_overlay(overlay::source source);
 
 // The page's box in a window of outer_w x outer_h points: its shown shape, as large as fits, centred.
 SDL_Rect letterbox(int outer_w, int outer_h);
+
+// Where page point (x, y), in pixels from the page's top-left corner, lies in an output of
+// out_w x out_h with the part of the page on view.
+void page_to_output(double x, double y, int out_w, int out_h, double *ox, double *oy);
 
 // Page pixels per window point across and down (the letterbox's scale, inverted).
 void page_per_point(double *across, double *down);

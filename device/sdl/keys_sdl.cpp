@@ -10,6 +10,7 @@
 #include "device/common/key_names.h"
 #include "device/common/key_wait.h"
 #include "device/common/live_keys.h"
+#include "device/sdl/arrows_overlay.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/timeline_overlay.h"
 #include "device/sdl/sdl_backend.h"
@@ -94,6 +95,7 @@ int key_waiting()
 {
     lab_overlay::poll();
     timeline_overlay::poll();
+    arrows_overlay::poll();
     sdl_backend::poll();
     return input::live().poll() ? 1 : 0;
 }

@@ -17,6 +17,7 @@
 #include "device/common/runs.h"
 #include "device/common/saving/viewer_desk.h"
 #include "device/common/viewer.h"
+#include "device/sdl/arrows_overlay.h"
 #include "device/sdl/hint_overlay.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
@@ -56,6 +57,7 @@ void shut_down()
         SDL_StopTextInput();
     compositor::close();
     lab_overlay::release();
+    arrows_overlay::release();
     timeline_overlay::release();
     if (g.window)
         SDL_DestroyWindow(g.window);
@@ -240,6 +242,8 @@ bool open_screen(int width, int height)
         return false;
     }
     compositor::add_overlay(ball_mark::sheet);
+    compositor::add_overlay(arrows_overlay::sheet);
+    arrows_overlay::open();
     compositor::add_overlay(lab_overlay::sheet);
     compositor::add_overlay(timeline_overlay::sheet);
     sdl_backend::x11_watch(g.window);

@@ -32,6 +32,7 @@ const key table[] = {
     {SDLK_F10, with::ctrl, action::release_mouse},
     {SDLK_m, with::ctrl, action::mute},
     {SDLK_j, with::ctrl, action::timeline},
+    {SDLK_e, with::ctrl, action::arrows},
     {SDLK_F1, with::plain, action::help},
     {SDLK_F2, with::any, action::lab},
     {SDLK_F11, with::no_ctrl, action::fullscreen},
@@ -58,6 +59,7 @@ const key table[] = {
     {SDLK_c, with::alt_only, action::release_mouse},
     {SDLK_m, with::alt_only, action::mute},
     {SDLK_j, with::alt_only, action::timeline},
+    {SDLK_w, with::alt_only, action::arrows},
 };
 const int table_size = static_cast<int>(sizeof table / sizeof table[0]);
 

@@ -109,6 +109,7 @@ void show(int64_t frame)
         web_backend::lab_show();
     }
     g.lab_shown = viewer::lab_shown_as();
+    web_backend::arrows_show();
 }
 
 // Applies what the web page asked since the last look; true when anything was asked. The web page
@@ -280,6 +281,7 @@ int key_waiting()
 {
     // The reading of the picture that this poll holds, numbered as the status line numbers it.
     web_backend::lab_sample(input::live().polls());
+    web_backend::arrows_sample();
     if (runs::unseen())
         look_if_due();
     else

@@ -40,4 +40,8 @@ void mouse_focus_lost();
 void lab_sample(int64_t frame); // at each keyboard poll, numbered as the recorder numbers it
 void lab_show();                // with each status line, and when the viewer shows or hides the readout
 
+// arrows_web.cpp: the arrows over the picture
+void arrows_sample(); // at each keyboard poll, seen or unseen
+void arrows_show();   // with each picture, and when the viewer shows or hides them
+
 } // namespace web_backend

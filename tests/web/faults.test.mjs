@@ -202,7 +202,8 @@ test('swarm2d: Mute and Alt+M, Keys and Alt+K do as the table of window and page
 const altKeys = [
   ['P', 'pause'], ['N', 'step'], ['B', 'step_back'], ['I', 'next_impact'], ['H', 'slower'], ['T', 'faster'],
   ['X', 'normal'], ['Z', 'zoom_in'], ['O', 'zoom_out'], ['S', 'picture'], ['G', 'recording'], ['V', 'save_session'],
-  ['R', 'restart'], ['K', 'help'], ['L', 'lab'], ['U', 'fullscreen'], ['C', 'release_mouse'], ['M', 'mute'],
+  ['R', 'restart'], ['K', 'help'], ['L', 'lab'], ['W', 'arrows'], ['U', 'fullscreen'], ['C', 'release_mouse'],
+  ['M', 'mute'],
   ['A', 'data'], // last: its downloads come after the rest
 ];
 const scriptDone = {

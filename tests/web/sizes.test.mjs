@@ -18,6 +18,9 @@
 // again to take them), added 3,640 to each, and the limits 4 KB more. The readout's impact
 // card and each ball's figures (the impacts of a frame kept, their lines and the figures'
 // one scale) added 6,300 (duo2d 94,515, table3d 107,321), and the limits 7 KB more.
+// The arrows over the picture (their model of the path, trails and rings, the projection
+// through table3d's camera, the list of what to draw handed to the page) added some 4,700
+// bytes to each: the limits rose by 5 KB.
 // Usage: node sizes.test.mjs SITE-DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -26,7 +29,7 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 
 const site = process.argv[2];
-const limits = { duo2d: 97000, swarm2d: 97000, duo3d: 97000, swarm3d: 97000, crowd3d: 97000, table3d: 110000 };
+const limits = { duo2d: 102000, swarm2d: 102000, duo3d: 102000, swarm3d: 102000, crowd3d: 102000, table3d: 115000 };
 
 test('each program is within its limit of script and WebAssembly', () => {
   for (const [name, limit] of Object.entries(limits)) {

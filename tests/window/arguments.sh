@@ -148,7 +148,7 @@ status=$?
 [ "$(wc -l <"$work/err")" = 1 ] || fail "duo2d --help on a full device: expected one line on standard error"
 
 # Each program's help: lines of 80 columns at most, no more of them than a tall terminal
-# of 40 shows (the window's keys alone are a dozen), with its own keys and the window's.
+# of 42 shows (the window's keys alone are some twenty), with its own keys and the window's.
 # A key stands at the start of a line, indented by two spaces.
 # PROGRAM | keys it lists | keys it does not list
 helps=(
@@ -164,7 +164,7 @@ for row in "${helps[@]}"; do
     run "$program" --help
     [ "$status" = 0 ] || fail "$program --help: status $status"
     lines=$(wc -l <"$work/out")
-    [ "$lines" -le 41 ] || fail "$program --help: $lines lines, more than a terminal of 41"
+    [ "$lines" -le 42 ] || fail "$program --help: $lines lines, more than a terminal of 42"
     widest=$(awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }' "$work/out")
     [ "$widest" -le 80 ] || fail "$program --help: a line of $widest columns"
     IFS=';' read -ra keys <<<"$lists"

@@ -342,6 +342,8 @@ var ballsimPage = (function () {
     },
     lab: ballsimLab.draw,
     labHidden: ballsimLab.hide,
+    arrows: ballsimArrows.draw,
+    arrowsHidden: ballsimArrows.hide,
     nextEvent,
     nextAction() {
       return queued.length ? queued.shift() : 0;

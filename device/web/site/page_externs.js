@@ -28,3 +28,5 @@ ballsimPage.lab = function (lines, notes, columns, chart) {};
 ballsimPage.labHidden = function () {};
 ballsimPage.pointer = function (hidden) {};
 ballsimPage.tone = function (hz, ms) {};
+ballsimPage.arrows = function (items) {};
+ballsimPage.arrowsHidden = function () {};

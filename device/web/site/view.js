@@ -67,6 +67,7 @@ var ballsimView = (function () {
       shift = `translate(${(-left * width * zoom) / canvas.width}px, ${(-top * height * zoom) / canvas.height}px)`;
     }
     canvas.style.transform = shift;
+    if (typeof ballsimArrows !== 'undefined') ballsimArrows.place(); // the arrows' layer goes with it
   }
   // Where a point of the screen is on the picture unzoomed, in page pixels.
   function onPicture(clientX, clientY) {
