@@ -16,7 +16,7 @@ lab::reading (*sum)() = nullptr;
 lab::ball_state (*state)(const void *) = nullptr;
 const char *note_text = "";
 int64_t impacts = 0;
-lab::listener listening = nullptr;
+lab::listener listening[2] = {};
 
 // One ball's fields; the planar record's z is not its own.
 template <class ball> lab::ball_state state_of(const void *watched_ball)
@@ -77,9 +77,9 @@ watch::watch(const planar::koule *balls, int n, const char *note) { start(balls,
 watch::watch(const spatial::koule *balls, int n, const char *note) { start(balls, n, note); }
 watch::watch(const table3d::koule *balls, int n, const char *note) { start(balls, n, note); }
 
-watch::watch(const planar::koule &first, const planar::koule &second)
+watch::watch(const planar::koule &first, const planar::koule &second, const char *note)
 {
-    start(&first, 1, "");
+    start(&first, 1, note);
     watched[1] = &second;
     count = 2;
 }
@@ -95,7 +95,7 @@ ball_state ball(int i)
 
 const char *note() { return note_text; }
 
-void listen(listener l) { listening = l; }
+void listen(listener l, slot s) { listening[s == slot::tables ? 0 : 1] = l; }
 
 impact::impact(const void *a, const void *b, const vektor *va, const vektor *vb, bool planar)
     : a_(a), b_(b), va_(va), vb_(vb), planar_(planar), found_{-1, -1, velocity(va, planar), velocity(vb, planar), {}, {}}
@@ -105,14 +105,16 @@ impact::impact(const void *a, const void *b, const vektor *va, const vektor *vb,
 
 impact::~impact()
 {
-    if (!listening)
+    if (!listening[0] && !listening[1])
         return;
     hit h = found_;
     h.a = index_of(a_);
     h.b = index_of(b_);
     h.ua = velocity(va_, planar_);
     h.ub = velocity(vb_, planar_);
-    listening(h);
+    for (listener l : listening)
+        if (l)
+            l(h);
 }
 
 // The watched pointers are into the program's stack, which a checkpoint holds at the same

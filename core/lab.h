@@ -30,7 +30,7 @@ public:
     [[nodiscard]] explicit watch(const ball (&balls)[count], const char *note = "") : watch(balls, count, note)
     {
     }
-    [[nodiscard]] watch(const planar::koule &first, const planar::koule &second); // duo2d's two balls
+    [[nodiscard]] watch(const planar::koule &first, const planar::koule &second, const char *note = ""); // duo2d's two balls
     ~watch();
     watch(const watch &) = delete;
     watch &operator=(const watch &) = delete;
@@ -65,9 +65,11 @@ struct hit {
 };
 
 // Takes each impact as its routine ends; null for none. Set by a backend, kept over
-// unwatch(): the listener belongs to the run, not to the program.
+// unwatch(): the listener belongs to the run, not to the program. There are two, each
+// handed every impact: the tables' (written rows) and the readout's (the impact card).
 using listener = void (*)(const hit &);
-void listen(listener l);
+enum class slot { tables, readout };
+void listen(listener l, slot s = slot::tables);
 
 // Made by a program's impact routine for two balls each time it works an impact, once it
 // is past the pairs it skips (coinciding centres, no mass), while the velocities are still

@@ -87,9 +87,15 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         EXPECT_EQ(copy(again), first_pixels);
     }
     viewer::apply(viewer::action::lab);
-    EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, nullptr) << "F2 again hides it";
+    overlay::sheet balls_view = lab_overlay::sheet(1280, 960);
+    EXPECT_EQ(balls_view.pixels, first.pixels) << "F2 again: each ball's figures on the same sheet";
+    EXPECT_GT(balls_view.changes, 0);
     viewer::apply(viewer::action::lab);
-    EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, first.pixels);
+    EXPECT_EQ(lab_overlay::sheet(1280, 960).pixels, nullptr) << "a third time hides it";
+    viewer::apply(viewer::action::lab);
+    overlay::sheet back = lab_overlay::sheet(1280, 960);
+    EXPECT_EQ(back.pixels, first.pixels);
+    EXPECT_EQ(copy(back), first_pixels) << "the readout as it was";
     EXPECT_EQ(lab_overlay::sheet(1280, 960).changes, 0);
 
     // Frames of two balls at a steady pace, then one that speeds up, an impact, and the
@@ -108,10 +114,17 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         overlay::sheet s = next_frame();
         ASSERT_EQ(s.pixels, first.pixels);
         ASSERT_EQ(s.width, first.width);
-        ASSERT_EQ(s.height, first.height);
+        // the frame of the impact shows its card under the charts
+        if (frame == 400) {
+            ASSERT_GT(s.height, first.height);
+        } else {
+            ASSERT_EQ(s.height, first.height);
+        }
         ASSERT_TRUE(s.x == first.x && s.y == first.y && s.centred == first.centred);
         ASSERT_GT(s.changes, 0) << "the frame's number at least";
-        ASSERT_EQ(unnamed_changes(before, s), 0);
+        if (before.size() == copy(s).size()) {
+            ASSERT_EQ(unnamed_changes(before, s), 0);
+        }
         long named = 0;
         for (int i = 0; i < s.changes; ++i) {
             const overlay::area &a = s.changed[i];
@@ -120,7 +133,7 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
             named += static_cast<long>(a.right - a.left + 1) * (a.bottom - a.top + 1);
         }
         // A steady frame changes its number, the sweep's columns and the gap ahead of them.
-        if (frame > 2 && frame != 300 && frame != 301 && frame != 400) {
+        if (frame > 2 && frame != 300 && frame != 301 && frame != 400 && frame != 401) {
             ASSERT_LT(named, static_cast<long>(s.width) * s.height / 20);
         }
         before = copy(s);

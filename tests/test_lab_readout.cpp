@@ -278,6 +278,9 @@ TEST(LabReadoutText, LinesOfASampleWithSixDigitsThatHideTheRounding)
         {{9000000000, {30, 1e308, big, big, big, std::numeric_limits<double>::quiet_NaN(), 123456789012}, 870},
          {"frame 9000000000", "balls 30", "kinetic 1e+308", "momentum nan",
           "px -1.23457e+308  py -1.23457e+308  pz -1.23457e+308", "impacts 870 in this frame, 123456789012 in the run"}},
+        // a still rack: a float's rounding far below the downward momentum prints as 0
+        {{20, {16, 0.0050000001, -1.4013e-41, -2.4000000001, 3e-9, 2.4, 0}, 0},
+         {"frame 20", "balls 16", "kinetic 0.005", "momentum 2.4", "px 0  py -2.4  pz 0", "impacts 0 in this frame, 0 in the run"}},
     };
     for (const text_case &c : cases) {
         lab_readout::text t = lab_readout::describe(c.s);

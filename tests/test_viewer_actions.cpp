@@ -81,7 +81,7 @@ TEST(ViewerActions, EachChangesItsOwnStateAndCallsItsOwnHook)
             viewer::apply(action::pause);
         if (viewer::help_shown())
             viewer::apply(action::help);
-        if (viewer::lab_shown())
+        while (viewer::lab_shown())
             viewer::apply(action::lab);
         if (viewer::muted())
             viewer::apply(action::mute);

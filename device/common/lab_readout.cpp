@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "device/common/lab_readout.h"
 
+#include "device/common/lab_card.h"
+
 #include <algorithm>
 #include <cinttypes>
 #include <cmath>
@@ -153,7 +155,14 @@ text describe(const sample &s, const char *note)
     std::snprintf(t.line[1], sizeof t.line[1], "balls %d", r.balls);
     std::snprintf(t.line[2], sizeof t.line[2], "kinetic %.6g", r.kinetic);
     std::snprintf(t.line[3], sizeof t.line[3], "momentum %.6g", r.momentum);
-    std::snprintf(t.line[4], sizeof t.line[4], "px %.6g  py %.6g  pz %.6g", r.px, r.py, r.pz);
+    // One scale for the three, that of the largest: a part far below it, a float's rounding
+    // in a total that should be 0, prints as 0.
+    const double parts[3] = {r.px, r.py, r.pz};
+    char part[3][24];
+    lab_card::figures(parts, 3, part);
+    char line[96];
+    std::snprintf(line, sizeof line, "px %s  py %s  pz %s", part[0], part[1], part[2]);
+    std::snprintf(t.line[4], sizeof t.line[4], "%.63s", line);
     std::snprintf(t.line[5], sizeof t.line[5], "impacts %" PRId64 " in this frame, %" PRId64 " in the run", s.impacts,
                   r.impacts);
     t.lines = text::figures;

@@ -86,8 +86,8 @@ struct text {
     int lines;
     char line[most][64];
 };
-// "frame N", "balls N", "kinetic E", "momentum P", "px X  py Y  pz Z", six significant
-// digits, "impacts I in this frame, T in the run", then the note's lines, each cut to
+// "frame N", "balls N", "kinetic E", "momentum P", six significant digits, "px X  py Y  pz Z"
+// to the last digit of the largest's six (lab_card::figures), "impacts I in this frame, T in the run", then the note's lines, each cut to
 // text::width characters, as many as there is room for.
 text describe(const sample &s, const char *note = "");
 

@@ -38,7 +38,8 @@ struct viewer_state {
     backend hooks;
     pacing::pacer pace;
     int zoom = 1;
-    bool help_up = false, lab_up = false, muted = false;
+    bool help_up = false, muted = false;
+    lab_view lab = lab_view::off;
     // The timeline is up while paused until its action hides it, and then not even then;
     // shown by its action, it is up at any time.
     enum class timeline { while_paused, always, never } line = timeline::while_paused;
@@ -120,7 +121,8 @@ void apply(action a)
         compose_again();
         break;
     case action::lab:
-        v.lab_up = !v.lab_up;
+        // readout, then each ball's figures, then off
+        v.lab = v.lab == lab_view::off ? lab_view::readout : v.lab == lab_view::readout ? lab_view::balls : lab_view::off;
         compose_again();
         break;
     case action::fullscreen: call(v.hooks.fullscreen); break;
@@ -222,7 +224,8 @@ bool paused() { return v.pace.paused(); }
 int speed() { return v.pace.speed(); }
 int zoom() { return v.zoom; }
 bool help_shown() { return v.help_up; }
-bool lab_shown() { return v.lab_up; }
+bool lab_shown() { return v.lab != lab_view::off; }
+lab_view lab_shown_as() { return v.lab; }
 bool timeline_shown()
 {
     return v.line == viewer_state::timeline::always || (v.line == viewer_state::timeline::while_paused && v.pace.paused());

@@ -101,6 +101,10 @@ int speed();     // as pacing.h names it
 int zoom();      // 1, 2, 4 or 8
 bool help_shown();
 bool lab_shown();
+// The lab readout's action cycles its views: the readout (with the card of the frame's
+// impacts), each ball's figures, off.
+enum class lab_view { off, readout, balls };
+lab_view lab_shown_as();
 // The timeline over the picture: while paused, until its action hides it (from then on
 // also while paused) or shows it (from then on at any time).
 bool timeline_shown();

@@ -18,6 +18,7 @@
 
 #include "core/lab.h"
 #include "device/common/input_latch.h"
+#include "device/common/lab_card.h"
 #include "device/common/lab_readout.h"
 #include "device/common/viewer.h"
 
@@ -36,14 +37,20 @@ constexpr uint32_t backdrop = 0xD0000000, border = 0xFF555555, chart_ground = 0x
 
 constexpr uint64_t none = UINT64_MAX; // no sheet laid out yet
 
-// The readout's lines, each in a place of its own: the figures, the charts' titles, the note.
+// The readout's lines, each in a place of its own: the figures, the charts' titles, then the
+// view's own lines: the impact card or the note, or each ball's figures.
 constexpr int figure_line = 0, title_line = lab_readout::text::figures, note_line = title_line + 2;
-constexpr int line_count = note_line + lab_readout::text::most - lab_readout::text::figures;
+constexpr int line_count = note_line + lab_card::text::most;
 constexpr int line_room = 64;
+constexpr int ball_rows = 20; // of each ball's figures, with their two heading lines
+constexpr int text_width = std::max(lab_readout::text::width, lab_card::text::width);
 
 struct state {
     lab_readout::history readings;
-    uint64_t samples = 0;                   // readings taken, in every run
+    uint64_t samples = 0;                   // readings taken, in every run, and views chosen
+    bool listening = false;                 // the card's listener set
+    int chosen = -1;                        // the ball whose figures are marked
+    viewer::lab_view view = viewer::lab_view::off; // as last laid out
     bool built = false, failed = false;
     int advance = 0, skip = 0, glyph_h = 0; // of the type
     std::vector<uint8_t> glyphs;            // glyph_count glyphs of glyph_h x advance coverage
@@ -97,9 +104,9 @@ bool build()
         TTF_Quit();
     if (!ok)
         return false;
-    g.width = 2 * margin + lab_readout::text::width * g.advance;
+    g.width = 2 * margin + text_width * g.advance;
     g.chart_width = g.width - 2 * margin;
-    g.height = 4 * margin + (lab_readout::text::most + 2) * g.skip + 2 * chart_height;
+    g.height = 4 * margin + (lab_readout::text::figures + 2 + lab_card::text::most) * g.skip + 2 * chart_height;
     g.pixels.assign(static_cast<size_t>(g.width) * g.height, 0);
     g.laid_out = none;
     g.lines_shown = -1;
@@ -232,7 +239,22 @@ void put_chart(int k, lab_readout::series which, const char *name, uint32_t colo
     }
 }
 
-// The figures, the two charts, then the program's note, where they differ from what the
+// The view's own lines: in the readout, the card of the frame's impacts where it has any,
+// else the program's note; or each ball's figures.
+lab_card::text view_lines(const lab_readout::text &figures)
+{
+    if (viewer::lab_shown_as() == viewer::lab_view::balls)
+        return lab_card::balls(g.chosen, ball_rows);
+    lab_card::text t = lab_card::card(lab_card::on_view(), g.note);
+    if (t.lines > 0)
+        return t;
+    t.note_first = 0;
+    for (int i = lab_readout::text::figures; i < figures.lines; ++i)
+        std::snprintf(t.line[t.lines++], sizeof t.line[0], "%s", figures.line[i]);
+    return t;
+}
+
+// The figures, the two charts, then the view's lines, where they differ from what the
 // sheet shows; all of it, the backdrop and the border too, where the lines are others in number.
 void lay_out()
 {
@@ -241,11 +263,11 @@ void lay_out()
         t = lab_readout::describe(g.readings.newest(), g.note);
     else
         std::snprintf(t.line[0], sizeof t.line[0], "no frame read yet");
-    bool all = t.lines != g.lines_shown;
+    lab_card::text own = view_lines(t);
+    bool all = own.lines != g.lines_shown;
     if (all) {
-        g.lines_shown = t.lines;
-        int end = t.lines > lab_readout::text::figures ? g.line_y[note_line + t.lines - lab_readout::text::figures - 1] + g.skip
-                                                        : g.line_y[note_line];
+        g.lines_shown = own.lines;
+        int end = own.lines > 0 ? g.line_y[note_line + own.lines - 1] + g.skip : g.line_y[note_line];
         g.shown_height = std::min(end + margin, g.height);
         std::fill(g.pixels.begin(), g.pixels.end(), backdrop);
         for (char *line : g.text)
@@ -260,8 +282,8 @@ void lay_out()
         put_line(figure_line + i, t.line[i], text_colour);
     put_chart(0, lab_readout::series::kinetic, "kinetic energy", kinetic_colour, all);
     put_chart(1, lab_readout::series::momentum, "momentum", momentum_colour, all);
-    for (int i = lab_readout::text::figures; i < t.lines; ++i)
-        put_line(note_line + i - lab_readout::text::figures, t.line[i], label_colour);
+    for (int i = 0; i < own.lines; ++i)
+        put_line(note_line + i, own.line[i], i >= own.note_first ? label_colour : text_colour);
 }
 
 } // namespace
@@ -270,7 +292,13 @@ void poll()
 {
     // Numbered as the title numbers the picture the program is held at: the polls the run
     // has answered. A new run starts at 0, which does not follow, and so a new chart.
-    g.readings.record(input::live().polls(), lab::read());
+    if (!g.listening) {
+        lab::listen(lab_card::take, lab::slot::readout);
+        g.listening = true;
+    }
+    const int64_t polls = input::live().polls();
+    g.readings.record(polls, lab::read());
+    lab_card::at_poll(polls);
     g.note = lab::note();
     ++g.samples;
 }
@@ -284,6 +312,10 @@ overlay::sheet sheet(int, int)
         g.failed = !g.built;
         if (g.failed)
             return {};
+    }
+    if (viewer::lab_shown_as() != g.view) {
+        g.view = viewer::lab_shown_as();
+        ++g.samples;
     }
     if (g.samples != g.laid_out) {
         lay_out();
