@@ -32,22 +32,24 @@ bool top(corner c) { return c == corner::top_left || c == corner::top_right; }
 
 } // namespace
 
-layout arrange(int out_w, int out_h, int page_w, int page_h, int sheet_w, int sheet_h, corner c)
+layout arrange(int out_w, int out_h, int page_w, int page_h, int sheet_w, int sheet_h, corner c, bool shrink)
 {
     layout l{fit(out_w, out_h, page_w, page_h), rect{0, 0, sheet_w, sheet_h}, false};
     if (sheet_w <= 0 || sheet_h <= 0)
         return l;
     // Beside: the picture fits what the sheet and a gap on either side of it leave across.
     int room = out_w - sheet_w - 2 * inset;
-    if (room > 0 && sheet_h + 2 * inset <= out_h) {
+    // A sheet taller than the output is cut at its foot rather than laid over the picture.
+    if (room > 0) {
         rect p = fit(room, out_h, page_w, page_h);
-        if (p.w >= page_w && p.h >= page_h) {
+        // In a window the picture gives up an eighth of its width at most.
+        if (shrink ? p.w >= page_w && p.h >= page_h : p.w * 8 >= l.picture.w * 7) {
             int x0 = (out_w - (p.w + inset + sheet_w)) / 2;
             p.x = left(c) ? x0 + sheet_w + inset : x0;
             l.picture = p;
             l.sheet.x = left(c) ? x0 : x0 + p.w + inset;
             int y = top(c) ? p.y : p.y + p.h - sheet_h;
-            l.sheet.y = std::clamp(y, inset, out_h - inset - sheet_h);
+            l.sheet.y = std::max(std::min(y, out_h - inset - sheet_h), inset);
             l.beside = true;
             return l;
         }

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 // Where the lab readout's sheet and the picture go in an output, window or page alike:
-// beside the picture where the output has room for both with the picture at least at its
-// own size, the pair centred; else the picture as large as it fits, centred, and the sheet
-// in a corner of the output that the user picks. No backend: sizes in output pixels.
+// beside the picture where the output has room for both with the picture at least 7/8 as
+// wide as it is without the sheet (or, where it may shrink, as in fullscreen, where the
+// type is larger, at least at its page's size), the pair centred; else the picture as large as it fits,
+// centred, and the sheet in a corner of the output that the user picks. No backend: sizes
+// in output pixels.
 #pragma once
 
 namespace readout_place {
@@ -29,7 +31,7 @@ struct layout {
 
 // The picture and a sheet_w x sheet_h sheet in the output; a sheet of no size leaves the
 // picture where fit() puts it.
-layout arrange(int out_w, int out_h, int page_w, int page_h, int sheet_w, int sheet_h, corner c);
+layout arrange(int out_w, int out_h, int page_w, int page_h, int sheet_w, int sheet_h, corner c, bool shrink);
 
 bool overlaps(const rect &a, const rect &b);
 
