@@ -69,7 +69,7 @@ struct state {
     int shown_height = 0;                   // of the sheet, as many rows as its lines take
     int lines_shown = -1;                   // the lines of text it was laid out for
     int line_y[line_count] = {}, chart_y[2] = {};
-    double top[2] = {};                     // the value of each chart's top row, as its title says
+    double top[2] = {}, bottom[2] = {};     // the values of each chart's top and zero rows, as its title says
     char text[line_count][line_room] = {};  // what each line shows
     std::vector<lab_readout::column> columns, shown[2]; // a chart as laid out, and as each shows
     std::vector<uint8_t> dirty;             // the columns of a chart to draw again
@@ -238,13 +238,15 @@ bool same(const lab_readout::column &a, const lab_readout::column &b)
 // with those whose ticks reach them.
 void put_chart(int k, lab_readout::series which, const char *name, uint32_t colour, bool all)
 {
-    double top = lab_readout::sweep(g.readings, which, g.chart_width, g.chart_height, g.columns.data());
+    double bottom = 0;
+    double top = lab_readout::sweep(g.readings, which, g.chart_width, g.chart_height, g.columns.data(), &bottom);
     lab_readout::rows at = lab_readout::layout(g.chart_height);
-    if (all || top != g.top[k]) {
+    if (all || top != g.top[k] || bottom != g.bottom[k]) {
         char title[line_room];
-        std::snprintf(title, sizeof title, "%s, last %d frames, 0 to %.6g", name, lab_readout::frames, top);
+        std::snprintf(title, sizeof title, "%s, last %d frames, %.6g to %.6g", name, lab_readout::frames, bottom, top);
         put_line(title_line + k, title, label_colour);
         g.top[k] = top;
+        g.bottom[k] = bottom;
     }
     const int reach = at.ticks >= 0 ? (g.chart_height - 1 - at.ticks) / 2 : 0;
     std::fill(g.dirty.begin(), g.dirty.end(), all ? 1 : 0);
