@@ -86,7 +86,7 @@ int main()
     dev::initgraph(&driver, &mode, "../bgi");
     koule first(30.0f, 200.0f, 0.5f, 0.0f, 30.0f, 30.0f);
     koule second(200.0f, 200.0f, 0.2f, 0.05f, 20.0f, 20.0f);
-    lab::watch watching(first, second, "an impact is elastic: it keeps the pair's energy and momentum");
+    lab::watch watching(first, second, "an impact is elastic: it keeps energy and momentum");
     uint8_t key = 0;
 
     while (key != 27) {

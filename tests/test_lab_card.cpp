@@ -95,10 +95,12 @@ TEST(LabCard, Duo2dsImpactIsTheRecordersRow)
     EXPECT_EQ(r[0], 416) << "title frame 415";
 
     std::vector<std::string> card = lines(lab_card::card(f, "the note"));
-    ASSERT_GE(card.size(), 11u);
+    ASSERT_GE(card.size(), 13u);
     EXPECT_EQ(card[0], "impact of balls 0 and 1, mass 30 and 20");
+    for (const std::string &line : card)
+        EXPECT_LT(line.size(), size_t{lab_card::text::width}) << "cut: " << line;
     // before, then after, of each ball: the row's v then u of a, then of b
-    const int at[4] = {1, 2, 4, 5};
+    const int at[4] = {1, 2, 5, 6};
     const int column[4] = {3, 9, 6, 12};
     for (int k = 0; k < 4; ++k) {
         std::vector<double> v = numbers(card[at[k]].substr(card[at[k]].find('(')));
@@ -106,9 +108,10 @@ TEST(LabCard, Duo2dsImpactIsTheRecordersRow)
         for (int c = 0; c < 3; ++c)
             EXPECT_NEAR(v[c], r[column[k] + c], 5e-6 * std::max(1.0, std::fabs(r[column[k] + c]))) << card[at[k]];
     }
-    EXPECT_EQ(card[9].substr(0, 17), "         change (") << card[9];
-    for (double p : numbers(card[9].substr(card[9].find('('))))
-        EXPECT_EQ(p, 0) << "an elastic impact keeps the momentum: " << card[9];
+    EXPECT_EQ(card[11].substr(0, 17), "         change (") << card[11];
+    for (double p : numbers(card[11].substr(card[11].find('('))))
+        EXPECT_EQ(p, 0) << "an elastic impact keeps the momentum: " << card[11];
+    EXPECT_EQ(card[12], "kinetic before 4.175, after 4.175, change 0") << "and its energy";
     EXPECT_EQ(card.back(), "the note");
 }
 
@@ -122,12 +125,13 @@ TEST(LabCard, ImpactsByTheirChangeOfKineticEnergy)
     f.at[1] = {{2, 3, {0, 2, 0}, {0, -2, 0}, {0, 0, 0}, {0, 0, 0}}, 2, 2, {5, 5, 0}, {5, 7, 0}};
     f.count = 2;
     std::vector<std::string> card = lines(lab_card::card(f, ""));
-    ASSERT_GE(card.size(), 12u);
+    ASSERT_GE(card.size(), 14u);
     EXPECT_EQ(card[0], "impact 1 of 2: balls 2 and 3, mass 2 and 2");
-    EXPECT_EQ(card[3], "       along 2 to 0, across 0 to 0") << "along the line of centres, a to b";
-    EXPECT_EQ(card[10], "kinetic before 8, after 0, change -8");
-    EXPECT_EQ(card[11], "balls 0 and 1: kinetic 1 to 0.81, change -0.19");
-    EXPECT_EQ(card.size(), 12u);
+    EXPECT_EQ(card[3], "       along 2 to 0") << "along the line of centres, a to b";
+    EXPECT_EQ(card[4], "       across 0 to 0");
+    EXPECT_EQ(card[12], "kinetic before 8, after 0, change -8");
+    EXPECT_EQ(card[13], "balls 0 and 1: kinetic 1 to 0.81, change -0.19");
+    EXPECT_EQ(card.size(), 14u);
 
     f.count = lab_card::kept + 5;
     for (int i = 2; i < lab_card::kept; ++i)

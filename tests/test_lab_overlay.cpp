@@ -114,12 +114,7 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         overlay::sheet s = next_frame();
         ASSERT_EQ(s.pixels, first.pixels);
         ASSERT_EQ(s.width, first.width);
-        // the frame of the impact shows its card under the charts
-        if (frame == 400) {
-            ASSERT_GT(s.height, first.height);
-        } else {
-            ASSERT_EQ(s.height, first.height);
-        }
+        ASSERT_EQ(s.height, first.height) << "running: no card at the impact";
         ASSERT_TRUE(s.x == first.x && s.y == first.y && s.centred == first.centred);
         ASSERT_GT(s.changes, 0) << "the frame's number at least";
         if (before.size() == copy(s).size()) {
@@ -134,8 +129,7 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
         }
         // A steady frame changes its number, the sweep's columns and the gap ahead of them;
         // at frame 585 the first frames leave the sweep, and with them the span's least.
-        if (frame > 2 && frame != 300 && frame != 301 && frame != 400 && frame != 401 && frame != 585 &&
-            frame != 586) {
+        if (frame > 2 && frame != 300 && frame != 301 && frame != 400 && frame != 585 && frame != 586) {
             ASSERT_LT(named, static_cast<long>(s.width) * s.height / 20);
         }
         before = copy(s);
@@ -185,18 +179,26 @@ TEST(LabOverlay, ATickUnderEachChartForAnImpactAndTheNoteBelowThem)
     ASSERT_NE(plain.pixels, nullptr);
     EXPECT_EQ(ticks(plain), 0) << "a tick with no impact";
 
-    spatial::koule balls[2];
-    lab::impact{&balls[0], &balls[1]};
-    int struck = ticks(next_frame());
-    EXPECT_GT(struck, 0) << "no tick for the impact";
-    EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";
-
     // A watch with a two-line note: the sheet grows by two lines and keeps its width.
+    spatial::koule balls[2];
+    balls[0].m = balls[1].m = 1;
+    balls[1].pos.x = 2;
     lab::watch watching(balls, "first line of the note\nsecond line");
     overlay::sheet noted = next_frame();
     EXPECT_EQ(noted.width, plain.width);
     EXPECT_GT(noted.height, plain.height);
     EXPECT_EQ((noted.height - plain.height) % 2, 0);
+
+    // An impact while paused: its ticks, and its card above the note.
+    viewer::apply(viewer::action::pause);
+    ASSERT_TRUE(viewer::paused());
+    lab::impact{&balls[0], &balls[1]};
+    overlay::sheet carded = next_frame();
+    viewer::apply(viewer::action::pause);
+    int struck = ticks(carded);
+    EXPECT_GT(struck, 0) << "no tick for the impact";
+    EXPECT_EQ(struck % 2, 0) << "a tick under one chart only";
+    EXPECT_GT(carded.height, noted.height) << "no card";
     lab_overlay::release();
 }
 

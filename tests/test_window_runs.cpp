@@ -70,7 +70,8 @@ TEST_F(WindowRuns, TheReadoutShowsTheTitlesFrameAfterAStepBackAndARestart)
     EXPECT_EQ(after_restart.readout_frame, 0);
     EXPECT_EQ(after_restart.readings, 1) << "the chart still holds the run before";
     EXPECT_NE(after_restart.title.find("frame 0 "), std::string::npos) << after_restart.title;
-    viewer::apply(viewer::action::lab); // hidden again for the next test
+    while (viewer::lab_shown()) // through each ball's figures: hidden again for the next test
+        viewer::apply(viewer::action::lab);
 }
 
 // A replay of 30 polls: held at its end, with a chart of that run alone.

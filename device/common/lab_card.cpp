@@ -73,7 +73,8 @@ void ball_lines(text &t, int index, vec before, vec after, vec n)
     split(after, n, &parts[1], &parts[3]);
     word p[4];
     figures(parts, 4, p);
-    add(t, "       along %s to %s, across %s to %s", p[0], p[1], p[2], p[3]);
+    add(t, "       along %s to %s", p[0], p[1]);
+    add(t, "       across %s to %s", p[2], p[3]);
 }
 
 void full_card(text &t, const impact &i, int count)
@@ -204,6 +205,16 @@ text card(const frame_impacts &f, const char *note)
     if (f.count > 1 + listed)
         add(t, "and %d more in this frame", f.count - 1 - listed);
     add_note(t, note);
+    return t;
+}
+
+text under_charts(bool show_balls, bool held, int chosen, int rows, const char *note)
+{
+    if (show_balls)
+        return balls(chosen, rows);
+    text t = held ? card(shown, note) : text{};
+    if (t.lines == 0)
+        add_note(t, note);
     return t;
 }
 

@@ -64,6 +64,12 @@ text card(const frame_impacts &f, const char *note);
 // as many others as fit in `rows` lines.
 text balls(int chosen, int rows);
 
+// The lines the readout shows under its charts, in the window and on the web page alike:
+// each ball's figures (`balls`, in `rows` lines), else, while the run is `held` (paused,
+// where a frame is studied; running, a swarm's card would change at every frame), the card
+// of the impacts of the frame on view where it has any, else the program's note alone.
+text under_charts(bool balls, bool held, int chosen, int rows, const char *note);
+
 // `count` values written with one scale: the largest in magnitude with six significant
 // digits, each to the same last digit (at most nine after the point), a value below that
 // digit as 0, trailing zeros left out. Each goes to out[i], `room` bytes.

@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int widest = 16384; // the widest and tallest output drawn
-constexpr int most_overlays = 4;
+constexpr int most_overlays = 6;
 
 enum class present_path { texture, surface };
 
@@ -290,6 +290,19 @@ void page_per_point(double *across, double *down)
     SDL_Rect box = window_box();
     *across = static_cast<double>(g.width) / std::max(box.w, 1);
     *down = static_cast<double>(g.height) / std::max(box.h, 1);
+}
+
+bool page_to_output(double px, double py, int out_w, int out_h, double *x, double *y, double *across, double *down)
+{
+    if (!g.window || g.width <= 0 || g.height <= 0)
+        return false;
+    SDL_Rect box = letterbox(std::max(out_w, 1), std::max(out_h, 1));
+    const int zoom = std::max(g.view.zoom, 1);
+    *across = static_cast<double>(box.w) * zoom / g.width;
+    *down = static_cast<double>(box.h) * zoom / g.height;
+    *x = box.x + (px - g.view.left) * *across;
+    *y = box.y + (py - g.view.top) * *down;
+    return true;
 }
 
 void point_to_page(int wx, int wy, int *px, int *py)

@@ -52,6 +52,9 @@ SDL_Rect letterbox(int outer_w, int outer_h);
 
 // Page pixels per window point across and down (the letterbox's scale, inverted).
 void page_per_point(double *across, double *down);
+// Where page position px, py falls in an output of out_w x out_h pixels as the view shows
+// it, and the output pixels a page pixel takes across and down; false before a page.
+bool page_to_output(double px, double py, int out_w, int out_h, double *x, double *y, double *across, double *down);
 // A window position in points, as a page pixel, clamped to the page.
 void point_to_page(int wx, int wy, int *px, int *py);
 

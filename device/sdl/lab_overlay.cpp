@@ -54,7 +54,9 @@ struct state {
     uint64_t samples = 0;                   // readings taken, in every run, and views chosen
     bool listening = false;                 // the card's listener set
     int chosen = -1;                        // the ball whose figures are marked
-    viewer::lab_view view = viewer::lab_view::off; // as last laid out
+    viewer::lab_view view = viewer::lab_view::off; // as last asked for
+    viewer::lab_view view_laid_out = viewer::lab_view::off;
+    bool paused = false; // as last asked for
     bool built = false, failed = false;
     int least_type = 0;                     // the least height of the type it was built for
     int margin = edge, chart_height = chart_rows; // at the type's size
@@ -67,7 +69,9 @@ struct state {
     const char *note = "";                  // the watching program's, at the last reading
     int width = 0, height = 0, chart_width = 0; // of the buffer, room for every line
     int shown_height = 0;                   // of the sheet, as many rows as its lines take
-    int lines_shown = -1;                   // the lines of text it was laid out for
+    int lines_shown = -1;                   // the lines under the charts it is laid out for
+    uint64_t grown_at = 0;                  // the layout that last needed them all
+    uint32_t colour[line_count] = {};       // of each line as it shows
     int line_y[line_count] = {}, chart_y[2] = {};
     double top[2] = {}, bottom[2] = {};     // the values of each chart's top and zero rows, as its title says
     char text[line_count][line_room] = {};  // what each line shows
@@ -266,21 +270,6 @@ void put_chart(int k, lab_readout::series which, const char *name, uint32_t colo
     }
 }
 
-// The view's own lines: in the readout, the card of the frame's impacts where it has any,
-// else the program's note; or each ball's figures.
-lab_card::text view_lines(const lab_readout::text &figures)
-{
-    if (viewer::lab_shown_as() == viewer::lab_view::balls)
-        return lab_card::balls(g.chosen, ball_rows);
-    lab_card::text t = lab_card::card(lab_card::on_view(), g.note);
-    if (t.lines > 0)
-        return t;
-    t.note_first = 0;
-    for (int i = lab_readout::text::figures; i < figures.lines; ++i)
-        std::snprintf(t.line[t.lines++], sizeof t.line[0], "%s", figures.line[i]);
-    return t;
-}
-
 // The figures, the two charts, then the view's lines, where they differ from what the
 // sheet shows; all of it, the backdrop and the border too, where the lines are others in number.
 void lay_out()
@@ -290,10 +279,16 @@ void lay_out()
         t = lab_readout::describe(g.readings.newest(), g.note);
     else
         std::snprintf(t.line[0], sizeof t.line[0], "no frame read yet");
-    lab_card::text own = view_lines(t);
-    bool all = own.lines != g.lines_shown;
+    lab_card::text own = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, viewer::paused(),
+                                                g.chosen, ball_rows, g.note);
+    if (own.lines >= g.lines_shown)
+        g.grown_at = g.samples;
+    bool all = own.lines > g.lines_shown || (own.lines < g.lines_shown && g.samples - g.grown_at >= hold_room) ||
+               g.view_laid_out != g.view;
     if (all) {
         g.lines_shown = own.lines;
+        g.view_laid_out = g.view;
+        g.grown_at = g.samples;
         int end = own.lines > 0 ? g.line_y[note_line + own.lines - 1] + g.skip : g.line_y[note_line];
         g.shown_height = std::min(end + g.margin, g.height);
         std::fill(g.pixels.begin(), g.pixels.end(), backdrop);
@@ -309,8 +304,15 @@ void lay_out()
         put_line(figure_line + i, t.line[i], text_colour);
     put_chart(0, lab_readout::series::kinetic, "kinetic energy", kinetic_colour, all);
     put_chart(1, lab_readout::series::momentum, "momentum", momentum_colour, all);
-    for (int i = 0; i < own.lines; ++i)
-        put_line(note_line + i, own.line[i], i >= own.note_first ? label_colour : text_colour);
+    // The lines under the charts, and blank ones in the room kept; a line that changes colour
+    // is drawn anew whole.
+    for (int i = 0; i < g.lines_shown; ++i) {
+        uint32_t colour = i >= own.note_first ? label_colour : text_colour;
+        if (colour != g.colour[note_line + i])
+            g.text[note_line + i][0] = '\0';
+        g.colour[note_line + i] = colour;
+        put_line(note_line + i, i < own.lines ? own.line[i] : "", colour);
+    }
 }
 
 } // namespace
@@ -349,8 +351,9 @@ overlay::sheet sheet(int out_w, int out_h)
             return {};
         }
     }
-    if (viewer::lab_shown_as() != g.view) {
+    if (viewer::lab_shown_as() != g.view || viewer::paused() != g.paused) {
         g.view = viewer::lab_shown_as();
+        g.paused = viewer::paused(); // the card comes with the pause
         ++g.samples;
     }
     if (g.samples != g.laid_out) {
@@ -389,6 +392,14 @@ bool press(int x, int y)
         return false;
     g.corner = readout_place::next(g.corner);
     return true;
+}
+
+void choose(int ball)
+{
+    if (ball != g.chosen) {
+        g.chosen = ball;
+        ++g.samples;
+    }
 }
 
 void release()

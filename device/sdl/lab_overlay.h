@@ -4,10 +4,17 @@
 // every answered keyboard poll and drawn as an overlay sheet, never into the program's pages.
 #pragma once
 
+#include <cstdint>
+
 #include "device/common/lab_readout.h"
 #include "device/sdl/overlay.h"
 
 namespace lab_overlay {
+
+// Layouts for which the sheet keeps the room of lines under its charts that it no longer
+// needs (an impact's card, in the frames after it), so that its height does not change at
+// every frame of a swarm.
+constexpr uint64_t hold_room = 60;
 
 void poll(); // at each keyboard poll before it is answered: the reading of the frame it holds
 
@@ -24,6 +31,9 @@ bool chart_frame(int x, int y, int64_t *frame);
 // A press at output pixel x, y that falls on the readout's sheet (off its charts' columns,
 // which chart_frame() answers first): the sheet moves on to the next corner, true.
 bool press(int x, int y);
+
+// The ball whose figures the balls' view marks, -1 for none.
+void choose(int ball);
 
 void release(); // the sheet and the glyphs are given back; the readings stay
 

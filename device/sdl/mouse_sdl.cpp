@@ -3,7 +3,8 @@
 // and motion counters in the driver's units, one per pixel across and two per pixel down,
 // which the input latch fills at the program's polls. A hidden pointer is captured;
 // Ctrl+F10 lets it go until a click in the window. A pointer the window does not hold is
-// the viewer's while paused: its clicks go to the timeline and the readout's charts, and
+// the viewer's while paused: its clicks go to the timeline, the readout's charts and, while each ball's figures are
+// shown, the balls, and
 // neither they nor its motion reach the program; at any time a press on the timeline or a
 // chart, and the drag that follows it, are the viewer's.
 #include "core/platform.h"
@@ -14,6 +15,7 @@
 #include "device/common/input_latch.h"
 #include "device/common/runs.h"
 #include "device/common/viewer.h"
+#include "device/sdl/ball_mark.h"
 #include "device/sdl/compositor.h"
 #include "device/sdl/lab_overlay.h"
 #include "device/sdl/sdl_backend.h"
@@ -59,6 +61,13 @@ bool viewer_press(const SDL_MouseButtonEvent &press)
     }
     if (lab_overlay::press(x, y)) {
         sdl_backend::compose_again();
+        return true;
+    }
+    int out_w = 1, out_h = 1;
+    SDL_GetWindowSizeInPixels(sdl_backend::window(), &out_w, &out_h);
+    if (ball_mark::press(x, y, out_w, out_h)) {
+        lab_overlay::choose(ball_mark::chosen());
+        sdl_backend::compose_again(); // the ring and the marked row, while paused too
         return true;
     }
     return false;

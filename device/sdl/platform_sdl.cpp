@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "core/canvas.h"
+#include "device/sdl/ball_mark.h"
 #include "device/sdl/compositor.h"
 #include "device/common/input_latch.h"
 #include "device/common/runs.h"
@@ -238,6 +239,7 @@ bool open_screen(int width, int height)
         shut_down();
         return false;
     }
+    compositor::add_overlay(ball_mark::sheet);
     compositor::add_overlay(lab_overlay::sheet);
     compositor::add_overlay(timeline_overlay::sheet);
     sdl_backend::x11_watch(g.window);

@@ -6,22 +6,26 @@
 #include <emscripten.h>
 
 #include "core/lab.h"
+#include "device/common/lab_card.h"
 #include "device/common/lab_readout.h"
 #include "device/common/viewer.h"
 #include "device/web/web_backend.h"
 
 // The text as `lines` strings `stride` bytes apart, the first `figures` of them figures and
-// the rest the program's note; the charts as (top, bottom, impacts) triples of ints, `width`
+// the rest those under the charts (the impact card, each ball's figures or the note), of
+// `under_stride` bytes each from `under`; the charts as (top, bottom, impacts) triples of ints, `width`
 // columns of the kinetic energy, then `width` of the momentum, each `height` rows with its
 // zero on row `zero` and its ticks from row `ticks` down.
 EM_JS(void, site_lab,
-      (const char *text, int lines, int figures, int stride, const int *columns, int width, int height, int zero,
-       int ticks),
+      (const char *text, int figures, int stride, const char *under, int under_lines, int under_stride,
+       const int *columns, int width, int height, int zero, int ticks),
       {
           const texts = [];
-          for (let i = 0; i < lines; ++i) texts.push(UTF8ToString(text + i * stride));
+          for (let i = 0; i < figures; ++i) texts.push(UTF8ToString(text + i * stride));
+          const rest = [];
+          for (let i = 0; i < under_lines; ++i) rest.push(UTF8ToString(under + i * under_stride));
           const first = columns >> 2;
-          ballsimPage.lab(texts.slice(0, figures), texts.slice(figures), HEAP32.subarray(first, first + 6 * width),
+          ballsimPage.lab(texts, rest, HEAP32.subarray(first, first + 6 * width),
                           {'width': width, 'height': height, 'zero': zero, 'ticks': ticks}); // kept by closure
       });
 EM_JS(void, site_lab_hidden, (), { ballsimPage.labHidden(); });
@@ -30,12 +34,14 @@ namespace {
 
 constexpr int chart_width = 300; // the web page's pixels: one column for every two frames
 constexpr int chart_height = 56;
+constexpr int ball_rows = 24; // of each ball's figures, with their two heading lines
 
 lab_readout::history readings;
 lab_readout::column charts[2][chart_width];
 static_assert(sizeof(lab_readout::column) == 3 * sizeof(int), "the web page reads the columns as triples of ints");
 const char *note = ""; // the watching program's, at the last reading
 bool shown = false;    // the web page shows the readout now
+bool listening = false; // the card's listener set
 
 } // namespace
 
@@ -43,7 +49,12 @@ namespace web_backend {
 
 void lab_sample(int64_t frame)
 {
+    if (!listening) {
+        lab::listen(lab_card::take, lab::slot::readout);
+        listening = true;
+    }
     readings.record(frame, lab::read());
+    lab_card::at_poll(frame);
     note = lab::note();
 }
 
@@ -58,8 +69,11 @@ void lab_show()
     lab_readout::chart(readings, lab_readout::series::kinetic, chart_width, chart_height, charts[0]);
     lab_readout::chart(readings, lab_readout::series::momentum, chart_width, chart_height, charts[1]);
     lab_readout::rows at = lab_readout::layout(chart_height);
-    site_lab(t.line[0], t.lines, lab_readout::text::figures, sizeof t.line[0], &charts[0][0].top, chart_width,
-             chart_height, at.zero, at.ticks);
+    static lab_card::text under; // static: it is large, and made anew at each showing
+    under = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, viewer::paused(), -1, ball_rows,
+                                  note);
+    site_lab(t.line[0], lab_readout::text::figures, sizeof t.line[0], under.line[0], under.lines, sizeof under.line[0],
+             &charts[0][0].top, chart_width, chart_height, at.zero, at.ticks);
 }
 
 } // namespace web_backend

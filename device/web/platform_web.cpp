@@ -59,7 +59,7 @@ struct screen {
     bool look_due = false;           // an unseen run is to give the web page its turn
     double owed_ms = 0;              // the program's pauses not yet slept
     int64_t status_frame = -1;       // the frame the status line names
-    bool lab_shown = false;          // the lab readout is on the web page
+    viewer::lab_view lab_shown = viewer::lab_view::off; // the lab readout's view on the web page
     uint8_t on_canvas[canvas::max_width * canvas::max_height]; // its colour numbers, as put
     uint32_t rgba[canvas::max_width * canvas::max_height];
 };
@@ -105,10 +105,10 @@ void show(int64_t frame)
                     pacing::speed_label(viewer::speed()).c_str(), viewer::zoom(), viewer::muted() ? 1 : 0,
                     viewer::title_note());
         web_backend::lab_show();
-    } else if (viewer::lab_shown() != g.lab_shown) {
+    } else if (viewer::lab_shown_as() != g.lab_shown) {
         web_backend::lab_show();
     }
-    g.lab_shown = viewer::lab_shown();
+    g.lab_shown = viewer::lab_shown_as();
 }
 
 // Applies what the web page asked since the last look; true when anything was asked. The web page

@@ -147,6 +147,12 @@ function labRow(args, frame) {
   return Object.fromEntries(names.map((n, i) => [n, row[i]]));
 }
 
+// The native recorder's first --impacts row as numbers.
+function impactRow(args) {
+  const csv = execFileSync(nativeRecorder, [...args, '--impacts', '-'], { encoding: 'utf8' });
+  return csv.trim().split('\n')[1].split(',').map(Number);
+}
+
 // The readout shows six significant digits of the recorder's figures.
 function sameFigures(shown, row, what) {
   for (const name of ['kinetic', 'momentum', 'px', 'py', 'pz']) {
@@ -162,8 +168,9 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   const page = await open('duo2d', '?paused');
   await waitForPaused(page, 0);
 
-  // The frame of the impact, title frame 415, the recorder's row 416: its one impact, and a
-  // tick under each chart. duo2d has no note.
+  // The frame of the impact, title frame 415, the recorder's row 416: its one impact, a
+  // tick under each chart, and the impact's card under them, its velocities those of the
+  // recorder's --impacts row, then duo2d's note.
   await stepTo(page, impact - 1);
   await click(page, 'lab');
   await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout shown');
@@ -173,7 +180,21 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   assert.equal(shown.run, 1);
   sameFigures(shown, labRow(['duo2d'], impact), 'at the impact');
   assert.ok((await chartPixels(page)).ticks > 0, 'no tick for the impact');
-  assert.equal(await page.isHidden('#lab-note'), true);
+  const card = await page.$$eval('#lab-note div', (lines) => lines.map((l) => l.textContent));
+  assert.equal(card[0], 'impact of balls 0 and 1, mass 30 and 20');
+  const hit = impactRow(['duo2d', '--polls', String(impact + 65)]);
+  assert.equal(hit[0], impact);
+  [[1, 3], [2, 9], [5, 6], [6, 12]].forEach(([line, column]) => {
+    const v = /\(([^,]+), ([^,]+), ([^)]+)\)/.exec(card[line]).slice(1).map(Number);
+    v.forEach((x, i) => assert.ok(Math.abs(x - hit[column + i]) <= 5e-6 * Math.max(1, Math.abs(hit[column + i])),
+                                  `${card[line]}: recorded ${hit[column + i]}`));
+  });
+  assert.equal(card[card.length - 1], 'an impact is elastic: it keeps energy and momentum');
+  // The lab button again: each ball's figures, a row for each of duo2d's two balls.
+  await click(page, 'lab');
+  await waitFor(page, `document.querySelector('#lab-note div').textContent.startsWith('speed in pixels a frame')`,
+                "each ball's figures");
+  assert.equal((await page.$$eval('#lab-note div', (lines) => lines.length)), 4);
   await click(page, 'lab');
   await waitFor(page, `document.getElementById('lab').hidden`, 'the readout hidden');
 
@@ -189,6 +210,8 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   assert.equal(shown.frame, impact);
   assert.equal(shown.run, 1);
   sameFigures(shown, labRow(['duo2d'], impact + 1), 'held');
+  assert.deepEqual(await page.$$eval('#lab-note div', (lines) => lines.map((l) => l.textContent)),
+                   ['an impact is elastic: it keeps energy and momentum'], 'no card a frame after the impact');
   assert.equal(await pixels(page), before, 'the canvas changed when the readout came');
   const m = await compareWithRecorder(page, ['duo2d', '--polls', String(impact)]);
   assert.equal(m.differing, 0, 'pixels that differ from the recorder\'s PNG under the readout');
@@ -220,7 +243,8 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
 
   // F2 is the page's key for it too.
   await page.keyboard.press('F2');
-  await waitFor(page, `document.getElementById('lab').hidden`, 'the readout hidden by F2');
+  await page.keyboard.press('F2');
+  await waitFor(page, `document.getElementById('lab').hidden`, 'the readout hidden by F2 twice');
   await page.keyboard.press('F2');
   await waitFor(page, `!document.getElementById('lab').hidden`, 'the readout shown by F2');
   await page.keyboard.press('Escape');

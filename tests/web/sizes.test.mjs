@@ -15,7 +15,9 @@
 // 2,400 bytes, and the memory that grows so that a session up to the bound can be opened
 // 310 (duo2d 84,801, table3d 97,651): the limits rose by 2 KB and 3 KB. Data, the lab's tables
 // of the run (each ball and each impact read through the core, the CSV rows, the run made
-// again to take them), added 3,640 to each, and the limits 4 KB more.
+// again to take them), added 3,640 to each, and the limits 4 KB more. The readout's impact
+// card and each ball's figures (the impacts of a frame kept, their lines and the figures'
+// one scale) added 6,300 (duo2d 94,515, table3d 107,321), and the limits 7 KB more.
 // Usage: node sizes.test.mjs SITE-DIR
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
@@ -24,7 +26,7 @@ import { gzipSync } from 'node:zlib';
 import path from 'node:path';
 
 const site = process.argv[2];
-const limits = { duo2d: 90000, swarm2d: 90000, duo3d: 90000, swarm3d: 90000, crowd3d: 90000, table3d: 103000 };
+const limits = { duo2d: 97000, swarm2d: 97000, duo3d: 97000, swarm3d: 97000, crowd3d: 97000, table3d: 110000 };
 
 test('each program is within its limit of script and WebAssembly', () => {
   for (const [name, limit] of Object.entries(limits)) {

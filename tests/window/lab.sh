@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # F2's lab readout in duo2d's window on a virtual X server, on the present path of
 # BALLSIM_PRESENT. Paused: F2 lays the readout over the window's top-left corner and
-# nowhere else, Ctrl+F5 saves the recorder's picture without it, F2 again gives back the
-# window exactly as it was before (the readout never went into the program's page), and
-# F2 once more shows the very same readout. Ctrl+Right moves its frame on by one, Ctrl+Left
+# nowhere else, Ctrl+F5 saves the recorder's picture without it, F2 again shows each ball's
+# figures and a third time gives back the window exactly as it was before (the readout
+# never went into the program's page), and F2 once more shows the very same readout. Ctrl+Right moves its frame on by one, Ctrl+Left
 # brings back the readout of the frame before, charts and all; running,
 # its lines move on with the frames. F2 never reaches the program: Esc still ends it with
 # status 0. Usage: lab.sh BIN_DIR
@@ -48,9 +48,11 @@ wait_file duo2d-0001.png
 cmp -s duo2d-0001.png "$work/recorded.png" || fail "$path: the screenshot with the readout up is not the page of frame $n alone"
 
 xdotool key F2
-eventually looks_like "$work/before.png" || fail "$path: after F2 again the window is not what it was before the first F2"
+eventually looks_unlike "$work/on.png" || fail "$path: F2 again did not show each ball's figures"
 xdotool key F2
-eventually looks_unlike "$work/before.png" || fail "$path: F2 a third time showed nothing"
+eventually looks_like "$work/before.png" || fail "$path: after F2 a third time the window is not what it was before the first F2"
+xdotool key F2
+eventually looks_unlike "$work/before.png" || fail "$path: F2 a fourth time showed nothing"
 # The readout is laid out once it is up, from the frame read at the poll held: the same.
 barrier
 shot "$work/on-again.png"

@@ -94,7 +94,7 @@ elsewhere() { chart_frame=$(frame); [ -n "$chart_frame" ] && [ "$chart_frame" !=
 click_at "$lx" "$ly"
 eventually elsewhere || fail "$path: a click on the readout's chart at ($lx, $ly) went to no other frame: '$(title)'"
 [ "$chart_frame" -lt "$reached" ] || fail "$path: a click on the chart's column $lx went to frame $chart_frame, not one before $reached"
-xdotool key F2
+xdotool key F2 F2 # each ball's figures, then off
 at "$chart_frame" "a click on the readout's chart"
 
 # Ctrl+J: shown while running, then hidden, also while paused; Home is then the program's.
