@@ -31,14 +31,14 @@ lab_readout::history run(int64_t first, int64_t last, function f, impacts struck
     return h;
 }
 
-using plot = double (*)(const lab_readout::history &, series, int, int, column *);
+using plot = double (*)(const lab_readout::history &, series, int, int, column *, double *);
 
 // A chart of the history, scrolled as the web page draws it or swept as the window does.
 inline std::vector<column> plotted(const lab_readout::history &h, int width, int height, double *top = nullptr,
                                    series s = series::kinetic, plot how = lab_readout::chart)
 {
     std::vector<column> out(width);
-    double t = how(h, s, width, height, out.data());
+    double t = how(h, s, width, height, out.data(), nullptr);
     if (top)
         *top = t;
     return out;

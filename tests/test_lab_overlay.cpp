@@ -127,8 +127,9 @@ TEST(LabOverlay, AFrameReadChangesOnlyTheAreasItNamesAndNoneWhileNoneIs)
                         a.top <= a.bottom);
             named += static_cast<long>(a.right - a.left + 1) * (a.bottom - a.top + 1);
         }
-        // A steady frame changes its number, the sweep's columns and the gap ahead of them.
-        if (frame > 2 && frame != 300 && frame != 301 && frame != 400) {
+        // A steady frame changes its number, the sweep's columns and the gap ahead of them;
+        // at frame 585 the first frames leave the sweep, and with them the span's least.
+        if (frame > 2 && frame != 300 && frame != 301 && frame != 400 && frame != 585 && frame != 586) {
             ASSERT_LT(named, static_cast<long>(s.width) * s.height / 20);
         }
         before = copy(s);

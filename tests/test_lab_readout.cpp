@@ -166,16 +166,14 @@ TEST(LabReadoutChart, TicksStandInExactlyTheColumnsOfTheFramesWithImpacts)
 }
 
 // A full history whose kinetic energy halves at frame 301 (an impact that loses half of it),
-// at widths narrower than, equal to and wider than the span: left of the step the line is
-// on the top row, right of it on the middle row, and the one column where the step falls
-// covers both rows and holds the impact's tick. Every column holds a frame, each other
-// column is one row thick.
+// at widths narrower than, equal to and wider than the span: the chart spans the values it
+// shows, 5 to 10, so left of the step the line is on the top row, right of it on the zero
+// row, and the one column where the step falls covers the whole height and holds the
+// impact's tick. Every column holds a frame, each other column is one row thick.
 TEST(LabReadoutChart, AnImpactIsAVerticalStepAtAnyWidth)
 {
     const int height = 108;
     const lab_readout::rows at = layout(height);
-    ASSERT_EQ((at.zero - at.top) % 2, 0) << "value 5 falls between two rows";
-    const int middle = (at.top + at.zero) / 2;
     lab_readout::history h =
         run(1, frames, [](int64_t f) { return f <= 300 ? 10.0 : 5.0; }, [](int64_t f) { return f == 301; });
     for (int width : {7, 300, 599, 600, 1200, 1799}) {
@@ -189,12 +187,41 @@ TEST(LabReadoutChart, AnImpactIsAVerticalStepAtAnyWidth)
             if (x < step)
                 ASSERT_TRUE(c[x].top == at.top && c[x].bottom == at.top) << x;
             else if (x == step)
-                ASSERT_TRUE(c[x].top == at.top && c[x].bottom == middle) << x;
+                ASSERT_TRUE(c[x].top == at.top && c[x].bottom == at.zero) << x;
             else
-                ASSERT_TRUE(c[x].top == middle && c[x].bottom == middle) << x;
+                ASSERT_TRUE(c[x].top == at.zero && c[x].bottom == at.zero) << x;
             ASSERT_EQ(c[x].impacts > 0, x == step || (x > step && 301L * width / frames > x)) << x;
         }
     }
+    // The zero row's value, for the chart's title: the span's least.
+    std::vector<column> c(600);
+    double bottom = -1;
+    EXPECT_EQ(lab_readout::chart(h, series::kinetic, 600, height, c.data(), &bottom), 10);
+    EXPECT_EQ(bottom, 5);
+    EXPECT_EQ(lab_readout::sweep(h, series::kinetic, 600, height, c.data(), &bottom), 10);
+    EXPECT_EQ(bottom, 5);
+}
+
+// A chart scaled by a peak it no longer shows would leave the later steps flat: once the
+// first second's peak is out of the span, the small losses that follow fill the height.
+TEST(LabReadoutChart, TheScaleFollowsTheSpanOnView)
+{
+    const int height = 64;
+    const lab_readout::rows at = layout(height);
+    // 1749.56 for the first 60 frames, then 100 losing 1 at every 100th frame.
+    auto energy = [](int64_t f) { return f <= 60 ? 1749.56 : 100.0 - static_cast<double>(f / 100); };
+    lab_readout::history early = run(1, frames, energy);
+    std::vector<column> c(frames);
+    double bottom = 0;
+    EXPECT_EQ(lab_readout::chart(early, series::kinetic, frames, height, c.data(), &bottom), 1749.56);
+    EXPECT_EQ(bottom, 94);
+    lab_readout::history later = run(1, 2 * frames, energy);
+    EXPECT_EQ(lab_readout::chart(later, series::kinetic, frames, height, c.data(), &bottom), 94);
+    EXPECT_EQ(bottom, 88);
+    EXPECT_EQ(c[0].top, at.top);              // frame 601, 94
+    EXPECT_EQ(c[frames - 1].bottom, at.zero); // frame 1200, 88
+    // each loss of 1 is a sixth of the height: frames 1101 (89) and 1001 (90)
+    EXPECT_NEAR(c[frames - 100].bottom - c[frames - 200].bottom, (at.zero - at.top) / 6.0, 1);
 }
 
 // What is conserved reads as conserved: a line on the top row, whatever the rounding of
@@ -215,7 +242,7 @@ TEST(LabReadoutChart, AConservedValueIsAFlatLineWhateverItsRoundingNoise)
 TEST(LabReadoutChart, AShortHistoryEndsAtTheRightEdgeAndNothingIsScaledByZero)
 {
     // 150 frames of a rising line: the right quarter of a 600-column chart, the newest last.
-    // 150 rows from the top row to the zero row, one for each value.
+    // 150 rows from the top row to the zero row, one for each value from the least to the largest.
     const int height = 159;
     const lab_readout::rows at = layout(height);
     ASSERT_EQ(at.zero - at.top, 149);
@@ -223,7 +250,7 @@ TEST(LabReadoutChart, AShortHistoryEndsAtTheRightEdgeAndNothingIsScaledByZero)
     std::vector<column> c = plotted(h, 600, height);
     for (int x = 0; x < 450; ++x)
         ASSERT_TRUE(c[x].empty()) << x;
-    EXPECT_EQ(c[450].bottom, at.zero - 1); // frame 1 of 150
+    EXPECT_EQ(c[450].bottom, at.zero); // frame 1 of 150, the least
     EXPECT_EQ(c[599].top, at.top);         // frame 150, the largest
     for (int x = 451; x < 600; ++x)
         ASSERT_EQ(c[x].bottom, c[x - 1].top) << "a gap in the line at " << x;

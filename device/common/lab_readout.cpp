@@ -15,6 +15,7 @@ namespace {
 
 constexpr int gap_rows = 3;  // above the largest value, under the label
 constexpr int tick_rows = 5; // at the chart's foot, one clear row under the zero row
+constexpr double min_span = 50; // the chart spans a fiftieth of its largest value at least
 
 double value(const sample &s, series which) { return which == series::kinetic ? s.reading.kinetic : s.reading.momentum; }
 
@@ -54,8 +55,11 @@ namespace {
 
 // The frames from first on into their slots, slot_of giving each its slot.
 template <class slots>
-double plot(const history &h, int first, series which, int width, int height, column *out, slots slot_of)
+double plot(const history &h, int first, series which, int width, int height, column *out, double *bottom,
+            slots slot_of)
 {
+    if (bottom)
+        *bottom = 0;
     if (width <= 0)
         return 0;
     for (int c = 0; c < width; ++c)
@@ -64,19 +68,29 @@ double plot(const history &h, int first, series which, int width, int height, co
     if (at.top < 0)
         return 0;
 
-    double top = 0;
+    double top = 0, low = 0;
+    bool any = false;
     for (int i = first; i < h.size(); ++i) {
         double v = value(h.at(i), which);
-        if (std::isfinite(v))
-            top = std::max(top, v);
+        if (!std::isfinite(v))
+            continue;
+        top = any ? std::max(top, v) : v;
+        low = any ? std::min(low, v) : v;
+        any = true;
     }
+    // The chart spans the values it shows, and at least a fiftieth of the largest, so that
+    // what is conserved but for a float's rounding stays a line on the top row.
+    top = std::max(top, 0.0);
+    low = std::clamp(low, 0.0, top - top / min_span);
+    if (bottom)
+        *bottom = low;
 
     // The readings are never negative; a negative one would sit below the zero row and
     // is drawn on it.
     auto row = [&](double v) {
-        if (top <= 0)
+        if (top <= low)
             return at.zero;
-        double r = at.top + std::round((at.zero - at.top) * (1 - v / top));
+        double r = at.top + std::round((at.zero - at.top) * ((top - v) / (top - low)));
         return static_cast<int>(std::clamp(r, static_cast<double>(at.top), static_cast<double>(at.zero)));
     };
 
@@ -113,16 +127,17 @@ double plot(const history &h, int first, series which, int width, int height, co
 
 } // namespace
 
-double chart(const history &h, series which, int width, int height, column *out)
+double chart(const history &h, series which, int width, int height, column *out, double *bottom)
 {
     int first_slot = frames - h.size();
-    return plot(h, 0, which, width, height, out, [&](int i) { return static_cast<int64_t>(first_slot + i); });
+    return plot(h, 0, which, width, height, out, bottom, [&](int i) { return static_cast<int64_t>(first_slot + i); });
 }
 
-double sweep(const history &h, series which, int width, int height, column *out)
+double sweep(const history &h, series which, int width, int height, column *out, double *bottom)
 {
     int first = std::max(h.size() - (frames - sweep_gap), 0);
-    return plot(h, first, which, width, height, out, [&](int i) { return (h.at(i).frame % frames + frames) % frames; });
+    return plot(h, first, which, width, height, out, bottom,
+                [&](int i) { return (h.at(i).frame % frames + frames) % frames; });
 }
 
 bool swept_frame(const history &h, int width, int c, int64_t *frame)

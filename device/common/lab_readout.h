@@ -59,20 +59,22 @@ struct column {
 };
 
 // The chart of one series in `width` columns of `height` rows, laid out as layout(height)
-// says: the whole span of `frames` frames across, the newest at the right edge, 0 on the
-// zero row and the largest value of the span on the top row. Each column joins its first
+// says: the whole span of `frames` frames across, the newest at the right edge, the
+// smallest value of the span on the zero row (*bottom, where given; 0 where nothing is
+// below it, and never more than the largest less a fiftieth of it, so that a constant lies
+// on the top row) and the largest on the top row. Each column joins its first
 // frame to the frame before, so that a jump between two frames (an impact) stands as a
 // vertical step, in the column of the impact's tick. A value that is not finite is left
 // out. Returns the value of the top row (0 when nothing was plotted).
-double chart(const history &h, series s, int width, int height, column *out);
+double chart(const history &h, series s, int width, int height, column *out, double *bottom = nullptr);
 
 // The same chart as a sweep, as an oscilloscope draws one: each frame keeps its place, frame
 // f in slot f mod `frames` of the width, the newest followed by a gap of `sweep_gap` slots
 // that shows no frame, so that a new frame changes only its own columns and those the gap
-// moves on to, unless the largest value, and with it the scale, changes. Scaled over the
-// frames it shows and joined as chart() does; returns the value of the top row.
+// moves on to, unless the largest or smallest value, and with it the scale, changes. Scaled
+// over the frames it shows and joined as chart() does; returns the value of the top row.
 constexpr int sweep_gap = frames / 40;
-double sweep(const history &h, series s, int width, int height, column *out);
+double sweep(const history &h, series s, int width, int height, column *out, double *bottom = nullptr);
 
 // The frame that column c of a sweep of `width` columns shows, false where it shows none
 // (the gap, or a column no frame has reached yet): the newest of those in the column.

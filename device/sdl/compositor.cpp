@@ -36,6 +36,8 @@ struct state {
     int source_count = 0;
     overlay::sheet sheets[most_overlays]; // as last drawn
     int sheet_count = 0;
+    int readout_w = 0, readout_h = 0; // the lab readout's sheet, in output pixels
+    readout_place::corner readout_corner = readout_place::corner::top_left;
 };
 
 // The same sheet as before, its pixels changed at most where it names changes.
@@ -105,12 +107,21 @@ void compose(bool whole)
     // in the areas it names as changed, with the picture under them.
     int w = 0, h = 0;
     SDL_GetWindowSizeInPixels(g.window, &w, &h);
+    // The readout, as it comes or goes or changes its size, moves the picture and with it
+    // the overlays placed by the picture: they are asked again for the picture's new place.
     overlay::sheet sheets[most_overlays];
     int n = 0;
-    for (int i = 0; i < g.source_count; ++i) {
-        overlay::sheet s = g.sources[i](w, h);
-        if (s.pixels)
-            sheets[n++] = s;
+    for (int pass = 0; pass < 2; ++pass) {
+        int readout_w = g.readout_w, readout_h = g.readout_h;
+        readout_place::corner readout_corner = g.readout_corner;
+        n = 0;
+        for (int i = 0; i < g.source_count; ++i) {
+            overlay::sheet s = g.sources[i](w, h);
+            if (s.pixels)
+                sheets[n++] = s;
+        }
+        if (readout_w == g.readout_w && readout_h == g.readout_h && readout_corner == g.readout_corner)
+            break;
     }
     bool changed = n != g.sheet_count;
     for (int i = 0; i < n && !changed; ++i)
@@ -229,16 +240,38 @@ int frame_rects(const SDL_Rect &box, int out_w, int out_h, SDL_Rect *rects)
     return n;
 }
 
+void set_readout(int w, int h, readout_place::corner c)
+{
+    g.readout_w = w;
+    g.readout_h = h;
+    g.readout_corner = c;
+}
+
+namespace {
+
+// In fullscreen the readout's type is larger, and the picture may shrink to make room for it.
+bool fullscreen() { return g.window && (SDL_GetWindowFlags(g.window) & SDL_WINDOW_FULLSCREEN); }
+
+} // namespace
+
+readout_place::layout readout_layout(int out_w, int out_h)
+{
+    return readout_place::arrange(out_w, out_h, g.width, g.shown_height, g.readout_w, g.readout_h, g.readout_corner,
+                                  fullscreen());
+}
+
 SDL_Rect letterbox(int outer_w, int outer_h)
 {
-    int64_t lw = g.width, lh = g.shown_height;
-    int64_t w = std::max(outer_w, 1), h = std::max(outer_h, 1);
-    if (w * lh <= h * lw)
-        h = (2 * w * lh + lw) / (2 * lw);
-    else
-        w = (2 * h * lw + lh) / (2 * lh);
-    return SDL_Rect{static_cast<int>((outer_w - w) / 2), static_cast<int>((outer_h - h) / 2), static_cast<int>(w),
-                    static_cast<int>(h)};
+    // The readout's size is in output pixels: in points where the window has more pixels.
+    int pw = outer_w, ph = outer_h;
+    if (g.window)
+        SDL_GetWindowSizeInPixels(g.window, &pw, &ph);
+    int64_t sw = static_cast<int64_t>(g.readout_w) * outer_w / std::max(pw, 1);
+    int64_t sh = static_cast<int64_t>(g.readout_h) * outer_h / std::max(ph, 1);
+    readout_place::rect r = readout_place::arrange(outer_w, outer_h, g.width, g.shown_height, static_cast<int>(sw),
+                                                   static_cast<int>(sh), g.readout_corner, fullscreen())
+                                .picture;
+    return SDL_Rect{r.x, r.y, r.w, r.h};
 }
 
 void page_to_output(double x, double y, int out_w, int out_h, double *ox, double *oy)

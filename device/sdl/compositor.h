@@ -9,6 +9,7 @@
 #include <SDL.h>
 #include <cstdint>
 
+#include "device/common/readout_place.h"
 #include "device/common/view.h"
 #include "device/sdl/overlay.h"
 
@@ -40,7 +41,14 @@ bool set_view(const view::zoomed &view);
 // each over those added before it.
 void add_overlay(overlay::source source);
 
-// The page's box in a window of outer_w x outer_h points: its shown shape, as large as fits, centred.
+// The lab readout's sheet as it is drawn, in output pixels (0 x 0 while it is not up), and the
+// corner the user picked for it: the picture makes room for it where the output has room.
+void set_readout(int w, int h, readout_place::corner c);
+// The picture and the readout's sheet in an output of out_w x out_h pixels.
+readout_place::layout readout_layout(int out_w, int out_h);
+
+// The page's box in a window of outer_w x outer_h points or pixels: its shown shape, as large
+// as fits, centred, or beside the readout where that is up and the window has room for both.
 SDL_Rect letterbox(int outer_w, int outer_h);
 
 // Where page point (x, y), in pixels from the page's top-left corner, lies in an output of

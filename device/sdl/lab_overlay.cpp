@@ -20,17 +20,21 @@
 #include "device/common/input_latch.h"
 #include "device/common/lab_card.h"
 #include "device/common/lab_readout.h"
+#include "device/common/readout_place.h"
 #include "device/common/viewer.h"
+#include "device/sdl/compositor.h"
+#include "device/sdl/sdl_backend.h"
 
 namespace lab_overlay {
 
 namespace {
 
+// The type's own size and what is drawn to its measure; in fullscreen the type is made
+// larger (readout_place::least_type_height) and these with it.
 constexpr int type_size = 14;          // pixels
 constexpr int first_glyph = 32, glyph_count = 95; // space to tilde
-constexpr int chart_height = 56;       // rows of each strip chart, its ticks and its gap under the label
-constexpr int margin = 6;              // pixels inside the sheet's edge
-constexpr int corner = 8;              // the sheet's distance from the output's top-left corner
+constexpr int chart_rows = 56;         // rows of each strip chart, its ticks and its gap under the label
+constexpr int edge = 6;                // pixels inside the sheet's edge
 constexpr uint32_t backdrop = 0xD0000000, border = 0xFF555555, chart_ground = 0xFF000000,
                    text_colour = 0xFFFFFFFF, label_colour = 0xFFAAAAAA, kinetic_colour = 0xFFFFFF55,
                    momentum_colour = 0xFF55FFFF, tick_colour = 0xFFFF5555; // the split lines' light red
@@ -54,6 +58,10 @@ struct state {
     viewer::lab_view view_laid_out = viewer::lab_view::off;
     bool paused = false; // as last asked for
     bool built = false, failed = false;
+    int least_type = 0;                     // the least height of the type it was built for
+    int margin = edge, chart_height = chart_rows; // at the type's size
+    readout_place::corner corner = readout_place::corner::top_left; // the user's
+    int x = 0, y = 0;                       // where the sheet was last placed in the output
     int advance = 0, skip = 0, glyph_h = 0; // of the type
     std::vector<uint8_t> glyphs;            // glyph_count glyphs of glyph_h x advance coverage
     std::vector<uint32_t> pixels;           // the sheet
@@ -65,7 +73,7 @@ struct state {
     uint64_t grown_at = 0;                  // the layout that last needed them all
     uint32_t colour[line_count] = {};       // of each line as it shows
     int line_y[line_count] = {}, chart_y[2] = {};
-    double top[2] = {};                     // the value of each chart's top row, as its title says
+    double top[2] = {}, bottom[2] = {};     // the values of each chart's top and zero rows, as its title says
     char text[line_count][line_room] = {};  // what each line shows
     std::vector<lab_readout::column> columns, shown[2]; // a chart as laid out, and as each shows
     std::vector<uint8_t> dirty;             // the columns of a chart to draw again
@@ -75,10 +83,27 @@ struct state {
 state g;
 
 // Draws the glyphs once; false, with the reason on standard error, when SDL_ttf cannot.
-bool build()
+// The readout's font at its own size, or at the least size whose line of glyphs is `least`
+// pixels high or higher.
+TTF_Font *open_font(int least, int *size)
+{
+    *size = std::max(type_size, least * 6 / 7);
+    TTF_Font *font = TTF_OpenFont(BALLSIM_FONT, *size);
+    while (font && TTF_FontHeight(font) < least && *size < 4 * least) {
+        TTF_CloseFont(font);
+        font = TTF_OpenFont(BALLSIM_FONT, ++*size);
+    }
+    return font;
+}
+
+bool build(int least)
 {
     bool started = TTF_Init() == 0; // counted: as many TTF_Quit calls close it
-    TTF_Font *font = started ? TTF_OpenFont(BALLSIM_FONT, type_size) : nullptr;
+    int size = type_size;
+    TTF_Font *font = started ? open_font(least, &size) : nullptr;
+    g.least_type = least;
+    g.margin = edge * size / type_size;
+    g.chart_height = chart_rows * size / type_size;
     bool ok = font && TTF_GlyphMetrics32(font, 'M', nullptr, nullptr, nullptr, nullptr, &g.advance) == 0 &&
               g.advance > 0;
     if (ok) {
@@ -108,9 +133,9 @@ bool build()
         TTF_Quit();
     if (!ok)
         return false;
-    g.width = 2 * margin + text_width * g.advance;
-    g.chart_width = g.width - 2 * margin;
-    g.height = 4 * margin + (lab_readout::text::figures + 2 + lab_card::text::most) * g.skip + 2 * chart_height;
+    g.width = 2 * g.margin + text_width * g.advance;
+    g.chart_width = g.width - 2 * g.margin;
+    g.height = 4 * g.margin + (lab_readout::text::figures + 2 + lab_card::text::most) * g.skip + 2 * g.chart_height;
     g.pixels.assign(static_cast<size_t>(g.width) * g.height, 0);
     g.laid_out = none;
     g.lines_shown = -1;
@@ -119,14 +144,14 @@ bool build()
         c = g.columns;
     g.dirty.assign(static_cast<size_t>(g.chart_width), 0);
     // The figures, each chart under its title, then the note's lines.
-    int y = margin;
+    int y = g.margin;
     for (int i = 0; i < lab_readout::text::figures; ++i, y += g.skip)
         g.line_y[figure_line + i] = y;
-    y += margin / 2;
+    y += g.margin / 2;
     for (int k = 0; k < 2; ++k) {
         g.line_y[title_line + k] = y;
         g.chart_y[k] = y + g.skip;
-        y += g.skip + chart_height + margin / 2;
+        y += g.skip + g.chart_height + g.margin / 2;
     }
     for (int i = note_line; i < line_count; ++i, y += g.skip)
         g.line_y[i] = y;
@@ -154,7 +179,7 @@ void changed(int x, int y, int w, int h)
 void put_line(int i, const char *text, uint32_t colour)
 {
     char *was = g.text[i];
-    int fit = (g.width - margin) / g.advance;
+    int fit = (g.width - g.margin) / g.advance;
     int now_n = static_cast<int>(std::strlen(text)), was_n = static_cast<int>(std::strlen(was));
     int n = std::min(std::max(now_n, was_n), fit);
     // past its end a line shows spaces
@@ -170,7 +195,7 @@ void put_line(int i, const char *text, uint32_t colour)
         int end = first + 1;
         while (end < n && (differs(end) || (end + 1 < n && differs(end + 1)) || (end + 2 < n && differs(end + 2))))
             ++end;
-        int x = margin + first * g.advance;
+        int x = g.margin + first * g.advance;
         fill(x, y, (end - first) * g.advance, g.glyph_h, backdrop);
         for (int k = first; k < end; ++k, x += g.advance) {
             int c = static_cast<unsigned char>(now(k)) - first_glyph;
@@ -183,7 +208,7 @@ void put_line(int i, const char *text, uint32_t colour)
                         g.pixels[static_cast<size_t>(y + row) * g.width + x + col] = (a << 24 | (colour & 0xFFFFFF));
                 }
         }
-        changed(margin + first * g.advance, y, (end - first) * g.advance, g.glyph_h);
+        changed(g.margin + first * g.advance, y, (end - first) * g.advance, g.glyph_h);
         first = end;
     }
     std::snprintf(was, line_room, "%s", text);
@@ -194,8 +219,8 @@ void put_line(int i, const char *text, uint32_t colour)
 void put_column(int k, int c, uint32_t colour, const lab_readout::rows &at)
 {
     const std::vector<lab_readout::column> &cols = g.shown[k];
-    int x = margin + c, y = g.chart_y[k];
-    for (int r = 0; r < chart_height; ++r) {
+    int x = g.margin + c, y = g.chart_y[k];
+    for (int r = 0; r < g.chart_height; ++r) {
         uint32_t p = chart_ground;
         if (r >= cols[c].top && r <= cols[c].bottom)
             p = colour;
@@ -217,15 +242,17 @@ bool same(const lab_readout::column &a, const lab_readout::column &b)
 // with those whose ticks reach them.
 void put_chart(int k, lab_readout::series which, const char *name, uint32_t colour, bool all)
 {
-    double top = lab_readout::sweep(g.readings, which, g.chart_width, chart_height, g.columns.data());
-    lab_readout::rows at = lab_readout::layout(chart_height);
-    if (all || top != g.top[k]) {
+    double bottom = 0;
+    double top = lab_readout::sweep(g.readings, which, g.chart_width, g.chart_height, g.columns.data(), &bottom);
+    lab_readout::rows at = lab_readout::layout(g.chart_height);
+    if (all || top != g.top[k] || bottom != g.bottom[k]) {
         char title[line_room];
-        std::snprintf(title, sizeof title, "%s, last %d frames, 0 to %.6g", name, lab_readout::frames, top);
+        std::snprintf(title, sizeof title, "%s, last %d frames, %.6g to %.6g", name, lab_readout::frames, bottom, top);
         put_line(title_line + k, title, label_colour);
         g.top[k] = top;
+        g.bottom[k] = bottom;
     }
-    const int reach = at.ticks >= 0 ? (chart_height - 1 - at.ticks) / 2 : 0;
+    const int reach = at.ticks >= 0 ? (g.chart_height - 1 - at.ticks) / 2 : 0;
     std::fill(g.dirty.begin(), g.dirty.end(), all ? 1 : 0);
     for (int c = 0; c < g.chart_width; ++c)
         if (!same(g.columns[c], g.shown[k][c]))
@@ -239,7 +266,7 @@ void put_chart(int k, lab_readout::series which, const char *name, uint32_t colo
         int first = c;
         for (; c < g.chart_width && g.dirty[c]; ++c)
             put_column(k, c, colour, at);
-        changed(margin + first, g.chart_y[k], c - first, chart_height);
+        changed(g.margin + first, g.chart_y[k], c - first, g.chart_height);
     }
 }
 
@@ -263,7 +290,7 @@ void lay_out()
         g.view_laid_out = g.view;
         g.grown_at = g.samples;
         int end = own.lines > 0 ? g.line_y[note_line + own.lines - 1] + g.skip : g.line_y[note_line];
-        g.shown_height = std::min(end + margin, g.height);
+        g.shown_height = std::min(end + g.margin, g.height);
         std::fill(g.pixels.begin(), g.pixels.end(), backdrop);
         for (char *line : g.text)
             line[0] = '\0';
@@ -305,15 +332,24 @@ void poll()
     ++g.samples;
 }
 
-overlay::sheet sheet(int, int)
+overlay::sheet sheet(int out_w, int out_h)
 {
-    if (!viewer::lab_shown() || g.failed)
+    if (!viewer::lab_shown() || g.failed) {
+        compositor::set_readout(0, 0, g.corner);
         return {};
+    }
+    SDL_Window *window = sdl_backend::window();
+    bool fullscreen = window && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN);
+    int least = readout_place::least_type_height(out_h, fullscreen);
+    if (g.built && least != g.least_type)
+        release(); // the readings stay: the sheet is laid out again from them
     if (!g.built) {
-        g.built = build();
+        g.built = build(least);
         g.failed = !g.built;
-        if (g.failed)
+        if (g.failed) {
+            compositor::set_readout(0, 0, g.corner);
             return {};
+        }
     }
     if (viewer::lab_shown_as() != g.view || viewer::paused() != g.paused) {
         g.view = viewer::lab_shown_as();
@@ -326,7 +362,10 @@ overlay::sheet sheet(int, int)
     }
     overlay::sheet s{g.pixels.data(), g.width, g.shown_height, g.width};
     s.centred = false;
-    s.x = s.y = corner;
+    compositor::set_readout(g.width, g.shown_height, g.corner);
+    readout_place::layout at = compositor::readout_layout(out_w, out_h);
+    s.x = g.x = at.sheet.x;
+    s.y = g.y = at.sheet.y;
     s.changes = g.changes.changes;
     std::copy(g.changes.changed, g.changes.changed + g.changes.changes, s.changed);
     g.changes.changes = 0;
@@ -339,11 +378,20 @@ bool chart_frame(int x, int y, int64_t *frame)
 {
     if (!viewer::lab_shown() || !g.built || g.laid_out == none)
         return false;
-    int c = x - corner - margin, row = y - corner;
+    int c = x - g.x - g.margin, row = y - g.y;
     for (int k : {0, 1})
-        if (row >= g.chart_y[k] && row < g.chart_y[k] + chart_height)
+        if (row >= g.chart_y[k] && row < g.chart_y[k] + g.chart_height)
             return lab_readout::swept_frame(g.readings, g.chart_width, c, frame);
     return false;
+}
+
+bool press(int x, int y)
+{
+    if (!viewer::lab_shown() || !g.built || g.laid_out == none || x < g.x || x >= g.x + g.width || y < g.y ||
+        y >= g.y + g.shown_height)
+        return false;
+    g.corner = readout_place::next(g.corner);
+    return true;
 }
 
 void choose(int ball)

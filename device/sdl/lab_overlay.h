@@ -18,13 +18,19 @@ constexpr uint64_t hold_room = 60;
 
 void poll(); // at each keyboard poll before it is answered: the reading of the frame it holds
 
-// The readout for an output of out_w x out_h pixels, or an empty sheet while it is hidden
+// The readout for an output of out_w x out_h pixels, beside the picture where the output has
+// room, else in the corner the user picked (compositor::set_readout), with its type a
+// thirtieth of the output's height in fullscreen; or an empty sheet while it is hidden
 // (device/common/viewer.h) or cannot be drawn (no font: one line on standard error, once).
 overlay::sheet sheet(int out_w, int out_h);
 
 // The frame of the chart's column at output pixel x, y, where the readout is up and the
 // pixel is on one of its charts' columns that shows a frame.
 bool chart_frame(int x, int y, int64_t *frame);
+
+// A press at output pixel x, y that falls on the readout's sheet (off its charts' columns,
+// which chart_frame() answers first): the sheet moves on to the next corner, true.
+bool press(int x, int y);
 
 // The ball whose figures the balls' view marks, -1 for none.
 void choose(int ball);

@@ -44,7 +44,8 @@ void to_output(int wx, int wy, int *x, int *y)
     *y = static_cast<int>(static_cast<int64_t>(wy) * ph / std::max(h, 1));
 }
 
-// A press of the left button for the viewer: on the timeline, or on a chart of the readout.
+// A press of the left button for the viewer: on the timeline, on a chart of the readout, or
+// elsewhere on the readout, which moves it to its next corner.
 bool viewer_press(const SDL_MouseButtonEvent &press)
 {
     int x = 0, y = 0;
@@ -56,6 +57,10 @@ bool viewer_press(const SDL_MouseButtonEvent &press)
     int64_t frame = 0;
     if (lab_overlay::chart_frame(x, y, &frame)) {
         runs::go_to(frame);
+        return true;
+    }
+    if (lab_overlay::press(x, y)) {
+        sdl_backend::compose_again();
         return true;
     }
     int out_w = 1, out_h = 1;

@@ -53,13 +53,14 @@ SDL_Surface *surface(int width, int height, const view::zoomed &view, bool *rema
     SDL_Surface *s = SDL_GetWindowSurface(g.window);
     if (!s || !compositor::fits(s->w, s->h))
         return nullptr;
+    SDL_Rect box = compositor::letterbox(s->w, s->h); // the readout moves it
     *remapped = s->w != g.out_w || s->h != g.out_h || view.zoom != g.view.zoom || view.left != g.view.left ||
-                view.top != g.view.top;
+                view.top != g.view.top || box.x != g.box.x || box.y != g.box.y || box.w != g.box.w || box.h != g.box.h;
     if (*remapped) {
         g.out_w = s->w;
         g.out_h = s->h;
         g.view = view;
-        g.box = compositor::letterbox(s->w, s->h);
+        g.box = box;
         first_shown(g.first_column, width, g.box.w, view.left, view.zoom);
         first_shown(g.first_row, height, g.box.h, view.top, view.zoom);
     }

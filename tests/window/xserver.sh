@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs a command on a virtual X server of its own, a 1280 x 1024 screen of 24 bits. With
+# Runs a command on a virtual X server of its own, a 1280 x 1024 screen of 24 bits (another
+# size where BALLSIM_XSCREEN names one, as 1920x1080). With
 # -displayfd, Xvfb takes the lowest display number whose socket it can bind (the bind is
 # the atomic step, so that servers starting side by side, of this suite or of another,
 # never share a number) and writes the number once it accepts connections. The command
@@ -36,7 +37,7 @@ cookie=$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')
 : >"$dir/clients"
 xauth -q -f "$dir/server" add :0 MIT-MAGIC-COOKIE-1 "$cookie" || { echo "FAIL: xauth cannot write a cookie" >&2; exit 1; }
 mkfifo "$dir/display"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -noreset -auth "$dir/server" 3>"$dir/display" 2>"$dir/server.log" &
+Xvfb -displayfd 3 -screen 0 "${BALLSIM_XSCREEN:-1280x1024}x24" -noreset -auth "$dir/server" 3>"$dir/display" 2>"$dir/server.log" &
 server_pid=$!
 # The number comes once the server listens; a server that fails closes the pipe unwritten.
 read -r -t "$limit" number <"$dir/display"
