@@ -47,6 +47,9 @@ done
 # Option names such as --polls are the recorder's and stand as they are.
 device_words=$(sed 's/--polls//g' "$root/README.md" | grep -n -i -E 'poll|kbhit|visual page|latch')
 [ -z "$device_words" ] || fail "README.md speaks of the device layer: $device_words"
+# and short enough to read at one sitting: the details go to docs/ and the manual pages.
+words=$(wc -w <"$root/README.md")
+[ "$words" -le 2500 ] || fail "README.md has $words words, more than 2,500: move details to docs/"
 
 # The key tables hold the keys of the list of actions, as people read them (the page's
 # "Alt+KeyP" is Alt+P): in the page's table of window and page (docs/web.md), each cell of
