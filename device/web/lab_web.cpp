@@ -5,6 +5,8 @@
 // over the canvas, never into it.
 #include <emscripten.h>
 
+#include <cstdio>
+
 #include "core/lab.h"
 #include "device/common/lab_card.h"
 #include "device/common/lab_readout.h"
@@ -15,17 +17,19 @@
 // the rest those under the charts (the impact card, each ball's figures or the note), of
 // `under_stride` bytes each from `under`; the charts as (top, bottom, impacts) triples of ints, `width`
 // columns of the kinetic energy, then `width` of the momentum, each `height` rows with its
-// zero on row `zero` and its ticks from row `ticks` down.
+// zero on row `zero` and its ticks from row `ticks` down; the charts' two titles `stride`
+// bytes apart from `titles`, each naming the values of its zero and top rows.
 EM_JS(void, site_lab,
       (const char *text, int figures, int stride, const char *under, int under_lines, int under_stride,
-       const int *columns, int width, int height, int zero, int ticks),
+       const int *columns, int width, int height, int zero, int ticks, const char *titles),
       {
           const texts = [];
           for (let i = 0; i < figures; ++i) texts.push(UTF8ToString(text + i * stride));
           const rest = [];
           for (let i = 0; i < under_lines; ++i) rest.push(UTF8ToString(under + i * under_stride));
           const first = columns >> 2;
-          ballsimPage.lab(texts, rest, HEAP32.subarray(first, first + 6 * width),
+          const named = [ UTF8ToString(titles), UTF8ToString(titles + stride) ];
+          ballsimPage.lab(texts, rest, named, HEAP32.subarray(first, first + 6 * width),
                           {'width': width, 'height': height, 'zero': zero, 'ticks': ticks}); // kept by closure
       });
 EM_JS(void, site_lab_hidden, (), { ballsimPage.labHidden(); });
@@ -66,14 +70,23 @@ void lab_show()
     if (!shown || readings.size() == 0)
         return;
     lab_readout::text t = lab_readout::describe(readings.newest(), note);
-    lab_readout::chart(readings, lab_readout::series::kinetic, chart_width, chart_height, charts[0]);
-    lab_readout::chart(readings, lab_readout::series::momentum, chart_width, chart_height, charts[1]);
+    // Each chart's title names the values of its zero and top rows, as the window's do.
+    static char titles[2][sizeof t.line[0]];
+    static_assert(sizeof titles[0] == sizeof t.line[0], "the titles are read at the figures' stride");
+    const lab_readout::series which[2] = {lab_readout::series::kinetic, lab_readout::series::momentum};
+    const char *names[2] = {"kinetic energy", "momentum"};
+    for (int k = 0; k < 2; ++k) {
+        double bottom = 0;
+        const double top = lab_readout::chart(readings, which[k], chart_width, chart_height, charts[k], &bottom);
+        std::snprintf(titles[k], sizeof titles[k], "%s, last %d frames, %.6g to %.6g", names[k], lab_readout::frames,
+                      bottom, top);
+    }
     lab_readout::rows at = lab_readout::layout(chart_height);
     static lab_card::text under; // static: it is large, and made anew at each showing
     under = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, viewer::paused(), -1, ball_rows,
                                   note);
     site_lab(t.line[0], lab_readout::text::figures, sizeof t.line[0], under.line[0], under.lines, sizeof under.line[0],
-             &charts[0][0].top, chart_width, chart_height, at.zero, at.ticks);
+             &charts[0][0].top, chart_width, chart_height, at.zero, at.ticks, titles[0]);
 }
 
 } // namespace web_backend

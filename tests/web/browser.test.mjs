@@ -125,13 +125,14 @@ async function readout(page) {
 // The lit pixels of the readout's charts: those of the lines, and the light red of the ticks.
 async function chartPixels(page) {
   return page.evaluate(() => {
-    const c = document.getElementById('lab-chart');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let lit = 0;
     let ticks = 0;
-    for (let i = 0; i < d.length; i += 4) {
-      if (d[i + 3] && (d[i] === 255 || d[i + 2] === 255)) ++lit;
-      if (d[i + 3] && d[i] === 255 && d[i + 1] === 0x55 && d[i + 2] === 0x55) ++ticks;
+    for (const c of document.querySelectorAll('.lab-chart')) {
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let i = 0; i < d.length; i += 4) {
+        if (d[i + 3] && (d[i] === 255 || d[i + 2] === 255)) ++lit;
+        if (d[i + 3] && d[i] === 255 && d[i + 1] === 0x55 && d[i + 2] === 0x55) ++ticks;
+      }
     }
     return { lit, ticks };
   });
