@@ -5,6 +5,8 @@
 // over the canvas, never into it.
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "core/lab.h"
@@ -33,6 +35,9 @@ EM_JS(void, site_lab,
                           {'width': width, 'height': height, 'zero': zero, 'ticks': ticks}); // kept by closure
       });
 EM_JS(void, site_lab_hidden, (), { ballsimPage.labHidden(); });
+// The ring round the chosen ball, its centre and radius in page pixels; a radius below 0
+// takes it away.
+EM_JS(void, site_mark, (double x, double y, double r), { ballsimPage.mark(x, y, r); });
 
 namespace {
 
@@ -46,6 +51,12 @@ static_assert(sizeof(lab_readout::column) == 3 * sizeof(int), "the web page read
 const char *note = ""; // the watching program's, at the last reading
 bool shown = false;    // the web page shows the readout now
 bool listening = false; // the card's listener set
+int chosen = -1;        // the ball a click chose for each ball's figures, -1 for none
+constexpr int reach = 6; // page pixels beyond a ball's edge that still choose it, as in the window
+double marked[3] = {0, 0, -1}; // the ring the web page shows: x, y, radius
+
+// Whether each ball's figures are shown, the view in which a click chooses a ball.
+bool balls_shown() { return viewer::lab_shown() && viewer::lab_shown_as() == viewer::lab_view::balls; }
 
 } // namespace
 
@@ -83,10 +94,55 @@ void lab_show()
     }
     lab_readout::rows at = lab_readout::layout(chart_height);
     static lab_card::text under; // static: it is large, and made anew at each showing
-    under = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, viewer::paused(), -1, ball_rows,
-                                  note);
+    under = lab_card::under_charts(viewer::lab_shown_as() == viewer::lab_view::balls, viewer::paused(), chosen,
+                                  ball_rows, note);
     site_lab(t.line[0], lab_readout::text::figures, sizeof t.line[0], under.line[0], under.lines, sizeof under.line[0],
              &charts[0][0].top, chart_width, chart_height, at.zero, at.ticks, titles[0]);
 }
 
+void mark_show()
+{
+    double at[3] = {0, 0, -1};
+    if (balls_shown() && chosen >= 0 && chosen < lab::read().balls) {
+        const lab::ball_state b = lab::ball(chosen);
+        at[0] = b.pos.x;
+        at[1] = b.pos.y;
+        at[2] = b.r;
+    }
+    if (at[0] == marked[0] && at[1] == marked[1] && at[2] == marked[2])
+        return;
+    std::copy(at, at + 3, marked);
+    site_mark(at[0], at[1], at[2]);
+}
+
 } // namespace web_backend
+
+extern "C" {
+
+// A click or a tap at page pixel x, y while each ball's figures are shown: the ball under
+// it, or the nearest within a few pixels of its edge, is chosen, its row marked and a ring
+// drawn round it; a press on no ball leaves the choice as it was. A ball's place is its x
+// and y, as the programs seen from above draw it. 1 when a ball was chosen.
+EMSCRIPTEN_KEEPALIVE int web_choose_ball(double x, double y)
+{
+    if (!balls_shown())
+        return 0;
+    int best = -1;
+    double best_d = 0;
+    for (int i = 0; i < lab::read().balls; ++i) {
+        const lab::ball_state b = lab::ball(i);
+        const double d = std::hypot(x - b.pos.x, y - b.pos.y) - b.r;
+        if (d <= reach && (best < 0 || d < best_d)) {
+            best = i;
+            best_d = d;
+        }
+    }
+    if (best < 0)
+        return 0;
+    chosen = best;
+    web_backend::lab_show(); // the marked row, while paused too
+    web_backend::mark_show();
+    return 1;
+}
+
+} // extern "C"

@@ -76,5 +76,33 @@ var ballsimLab = (function () {
     ballsimView.fit();
   }
 
-  return { draw, hide };
+  // The ring round the ball chosen for its figures, over the picture and never in it, at
+  // page pixel x, y with radius r (below 0: none), zoomed with the canvas.
+  const view = document.getElementById('view');
+  const canvas = document.getElementById('screen');
+  const ring = document.createElement('div');
+  ring.id = 'mark';
+  ring.hidden = true;
+  view.append(ring);
+  let marked = { x: 0, y: 0, r: -1 };
+  function mark(x, y, r) {
+    marked = { x, y, r };
+    placeMark();
+  }
+  function placeMark() {
+    const { x, y, r } = marked;
+    ring.hidden = r < 0 || canvas.width === 0;
+    if (ring.hidden) return;
+    const box = canvas.getBoundingClientRect();
+    const at = view.getBoundingClientRect();
+    const across = box.width / canvas.width;
+    const down = box.height / canvas.height;
+    const reach = 5; // page pixels beyond the ball's edge, as the window's ring
+    ring.style.left = box.left - at.left + (x - r - reach) * across + 'px';
+    ring.style.top = box.top - at.top + (y - r - reach) * down + 'px';
+    ring.style.width = 2 * (r + reach) * across + 'px';
+    ring.style.height = 2 * (r + reach) * down + 'px';
+  }
+
+  return { draw, hide, mark, placeMark };
 })();

@@ -84,6 +84,7 @@ var ballsimView = (function () {
     }
     canvas.style.transform = shift;
     if (typeof ballsimArrows !== 'undefined') ballsimArrows.place(); // the arrows' layer goes with it
+    ballsimLab.placeMark(); // and the chosen ball's ring
   }
   // Where a point of the screen is on the picture unzoomed, in page pixels.
   function onPicture(clientX, clientY) {
@@ -137,6 +138,11 @@ var ballsimView = (function () {
   });
   canvas.addEventListener('pointerdown', (e) => {
     if (!site.open()) return;
+    // While each ball's figures are shown, a click or a tap on a ball chooses it.
+    if (document.pointerLockElement !== canvas) {
+      const { box, across, down } = pagePixels();
+      if (Module._web_choose_ball((e.clientX - box.left) * across, (e.clientY - box.top) * down)) return;
+    }
     if (e.pointerType === 'mouse') {
       Module._web_mouse_buttons(e.buttons);
       if (site.pointerHidden() && document.pointerLockElement !== canvas) canvas.requestPointerLock();
