@@ -102,6 +102,14 @@ test('on a wide screen the readout lies beside the picture, its charts titled wi
   const page = await onScreen('tablet', 'swarm2d');
   const m = await labAndCanvas(page);
   assert.ok(!apart(m.lab, m.canvas) && Math.abs(m.lab.left - m.canvas.left - 8) < 1, JSON.stringify(m));
+  // A click on it moves it to the top right corner, then the bottom right.
+  const labBox = () => page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('lab').getBoundingClientRect())));
+  await page.click('#lab');
+  let at = await labBox();
+  assert.ok(Math.abs(m.canvas.right - at.right - 8) < 1 && Math.abs(at.top - m.lab.top) < 1, JSON.stringify(at));
+  await page.click('#lab');
+  at = await labBox();
+  assert.ok(Math.abs(m.canvas.right - at.right - 8) < 1 && at.bottom > m.lab.bottom, JSON.stringify(at));
   await click(page, 'step');
   await waitForPaused(page, 1);
   assert.deepEqual(page.failures, []);

@@ -76,6 +76,17 @@ var ballsimLab = (function () {
     ballsimView.fit();
   }
 
+  // Over the picture, a click on the readout moves it on to the next corner, clockwise
+  // from the top left, as a click on the window's sheet does.
+  const picture = document.getElementById('picture');
+  let corner = 0;
+  panel.addEventListener('click', () => {
+    if (picture.classList.contains('beside')) return;
+    picture.classList.remove('corner-' + corner);
+    corner = (corner + 1) % 4;
+    picture.classList.add('corner-' + corner);
+  });
+
   // The ring round the ball chosen for its figures, over the picture and never in it, at
   // page pixel x, y with radius r (below 0: none), zoomed with the canvas.
   const view = document.getElementById('view');
