@@ -110,6 +110,7 @@ void show(int64_t frame)
     }
     g.lab_shown = viewer::lab_shown_as();
     web_backend::arrows_show();
+    web_backend::mark_show();
 }
 
 // Applies what the web page asked since the last look; true when anything was asked. The web page

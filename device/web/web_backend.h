@@ -42,6 +42,7 @@ void lab_show();                // with each status line, and when the viewer sh
 
 // arrows_web.cpp: the arrows over the picture
 void arrows_sample(); // at each keyboard poll, seen or unseen
+void mark_show();     // with each picture: the ring round the ball chosen for its figures
 void arrows_show();   // with each picture, and when the viewer shows or hides them
 
 } // namespace web_backend

@@ -125,13 +125,14 @@ async function readout(page) {
 // The lit pixels of the readout's charts: those of the lines, and the light red of the ticks.
 async function chartPixels(page) {
   return page.evaluate(() => {
-    const c = document.getElementById('lab-chart');
-    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     let lit = 0;
     let ticks = 0;
-    for (let i = 0; i < d.length; i += 4) {
-      if (d[i + 3] && (d[i] === 255 || d[i + 2] === 255)) ++lit;
-      if (d[i + 3] && d[i] === 255 && d[i + 1] === 0x55 && d[i + 2] === 0x55) ++ticks;
+    for (const c of document.querySelectorAll('.lab-chart')) {
+      const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      for (let i = 0; i < d.length; i += 4) {
+        if (d[i + 3] && (d[i] === 255 || d[i + 2] === 255)) ++lit;
+        if (d[i + 3] && d[i] === 255 && d[i + 1] === 0x55 && d[i + 2] === 0x55) ++ticks;
+      }
     }
     return { lit, ticks };
   });
@@ -195,8 +196,21 @@ test('duo2d: the lab button shows the readout over the canvas, the recorder\'s r
   await waitFor(page, `document.querySelector('#lab-note div').textContent.startsWith('speed in pixels a frame')`,
                 "each ball's figures");
   assert.equal((await page.$$eval('#lab-note div', (lines) => lines.length)), 4);
+  // A click on ball 1, where the recorder's --balls row has it, marks its row and rings it
+  // over the picture, centred on the ball.
+  const row = execFileSync(nativeRecorder, ['duo2d', '--polls', String(impact), '--balls', '-'], { encoding: 'utf8' })
+    .trim().split('\n').map((l) => l.split(',')).find((f) => f[0] === String(impact) && f[1] === '1').map(Number);
+  const box = await (await page.$('#screen')).boundingBox();
+  const scale = box.width / (await page.$eval('#screen', (c) => c.width));
+  await page.mouse.click(box.x + row[4] * scale, box.y + row[5] * scale);
+  await waitFor(page, `[...document.querySelectorAll('#lab-note div')].some((l) => l.textContent.startsWith('>1 '))`,
+                "ball 1's row marked");
+  const ring = await (await page.$('#mark')).boundingBox();
+  assert.ok(ring && Math.abs(ring.x + ring.width / 2 - (box.x + row[4] * scale)) < 2 &&
+            Math.abs(ring.y + ring.height / 2 - (box.y + row[5] * scale)) < 2, `the ring at ${JSON.stringify(ring)}`);
   await click(page, 'lab');
   await waitFor(page, `document.getElementById('lab').hidden`, 'the readout hidden');
+  assert.ok(await page.isHidden('#mark'), 'the ring gone with the figures');
 
   await stepTo(page, impact);
   const before = await pixels(page);

@@ -2,7 +2,8 @@
 // The picture on every screen: a whole number of device pixels a page pixel where that is
 // two or more; below that, at two or more device pixels a CSS pixel, the width it has; the
 // whole screen in fullscreen and on a phone held sideways; the lab readout under the
-// picture on a narrow screen, and nothing that scrolls sideways. The zoom by its buttons,
+// picture on a narrow screen, beside it on a wide one, and nothing that scrolls sideways.
+// The zoom by its buttons,
 // keys, the wheel on the pointer and a pinch.
 // Usage: node fit.test.mjs SITE-DIR NATIVE-RECORDER
 import { test } from 'node:test';
@@ -16,6 +17,8 @@ const screens = {
   laptop: { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 1 },
   retina: { viewport: { width: 1366, height: 768 }, deviceScaleFactor: 2 },
   tablet: { viewport: { width: 1024, height: 768 }, deviceScaleFactor: 1 },
+  wide: { viewport: { width: 1920, height: 1080 }, deviceScaleFactor: 1 },
+  desk: { viewport: { width: 1366, height: 900 }, deviceScaleFactor: 1 },
 };
 
 // A program's page on a screen, held at its start: the program has opened its picture, so
@@ -57,6 +60,60 @@ test('on phones every picture fills the width, the lab readout goes under it, no
       await page.closeAll();
     }
   }
+});
+
+// The readout's box and the canvas's, in CSS pixels, once the readout is shown with its
+// charts' titles.
+async function labAndCanvas(page) {
+  await click(page, 'lab');
+  await waitFor(page, `document.querySelectorAll('.lab-title')[1].textContent !== ''`, 'the readout and its titles');
+  return page.evaluate(() => {
+    const box = (e) => JSON.parse(JSON.stringify(e.getBoundingClientRect()));
+    return {
+      lab: box(document.getElementById('lab')), canvas: box(document.getElementById('screen')),
+      titles: [...document.querySelectorAll('.lab-title')].map((t) => t.textContent),
+      scrollWidth: document.scrollingElement.scrollWidth, innerWidth,
+    };
+  });
+}
+const apart = (a, b) => a.left >= b.right || b.left >= a.right || a.top >= b.bottom || b.top >= a.bottom;
+
+test('on a wide screen the readout lies beside the picture, its charts titled with their span', async () => {
+  for (const screen of ['wide', 'desk']) {
+    for (const name of programs) {
+      const page = await onScreen(screen, name);
+      const m = await labAndCanvas(page);
+      const what = `${name} on ${screen}`;
+      assert.ok(apart(m.lab, m.canvas), `${what}: the readout ${JSON.stringify(m.lab)} over the picture ${JSON.stringify(m.canvas)}`);
+      assert.ok(m.lab.right <= m.innerWidth && m.scrollWidth <= m.innerWidth, `${what}: the readout off the screen`);
+      assert.match(m.titles[0], /^kinetic energy, last 600 frames, -?[\d.e+-]+ to -?[\d.e+-]+$/, what);
+      assert.match(m.titles[1], /^momentum, last 600 frames, -?[\d.e+-]+ to -?[\d.e+-]+$/, what);
+      // Hidden again (the readout, each ball's figures, none), the picture has its room back.
+      await click(page, 'lab');
+      await waitFor(page, `/^speed in pixels a frame/.test(document.getElementById('lab-note').textContent)`, 'the balls');
+      await click(page, 'lab');
+      await waitFor(page, `!document.getElementById('picture').classList.contains('beside')`, 'the room given back');
+      assert.deepEqual(page.failures, [], what);
+      await page.closeAll();
+    }
+  }
+  // Where there is too little room the readout stays over the picture's corner, and the
+  // page works on.
+  const page = await onScreen('tablet', 'swarm2d');
+  const m = await labAndCanvas(page);
+  assert.ok(!apart(m.lab, m.canvas) && Math.abs(m.lab.left - m.canvas.left - 8) < 1, JSON.stringify(m));
+  // A click on it moves it to the top right corner, then the bottom right.
+  const labBox = () => page.evaluate(() => JSON.parse(JSON.stringify(document.getElementById('lab').getBoundingClientRect())));
+  await page.click('#lab');
+  let at = await labBox();
+  assert.ok(Math.abs(m.canvas.right - at.right - 8) < 1 && Math.abs(at.top - m.lab.top) < 1, JSON.stringify(at));
+  await page.click('#lab');
+  at = await labBox();
+  assert.ok(Math.abs(m.canvas.right - at.right - 8) < 1 && at.bottom > m.lab.bottom, JSON.stringify(at));
+  await click(page, 'step');
+  await waitForPaused(page, 1);
+  assert.deepEqual(page.failures, []);
+  await page.closeAll();
 });
 
 test('a phone held sideways gives the picture the whole height; a desktop a whole factor', async () => {

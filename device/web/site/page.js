@@ -342,6 +342,7 @@ var ballsimPage = (function () {
     },
     lab: ballsimLab.draw,
     labHidden: ballsimLab.hide,
+    mark: ballsimLab.mark,
     arrows: ballsimArrows.draw,
     arrowsHidden: ballsimArrows.hide,
     nextEvent,

@@ -24,7 +24,8 @@ ballsimPage.openedLinkBytes = function () {};
  * The chart's properties are named here, so that the compiler keeps them.
  * @param {{width: number, height: number, zero: number, ticks: number}} chart
  */
-ballsimPage.lab = function (lines, notes, columns, chart) {};
+ballsimPage.lab = function (lines, notes, titles, columns, chart) {};
+ballsimPage.mark = function (x, y, r) {};
 ballsimPage.labHidden = function () {};
 ballsimPage.pointer = function (hidden) {};
 ballsimPage.tone = function (hz, ms) {};

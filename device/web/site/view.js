@@ -11,6 +11,9 @@ var ballsimView = (function () {
   const view = document.getElementById('view');
   const canvas = document.getElementById('screen');
   const touchBar = document.getElementById('touch');
+  const picture = document.getElementById('picture');
+  const lab = document.getElementById('lab');
+  const labRoom = 340; // CSS pixels beside the picture for the lab readout, as style.css has it
   // What the web page tells: whether the program's screen is open, whether it hides the
   // pointer; what it does for a viewer's action, and when a finger first touches.
   let site = { open: () => false, pointerHidden: () => false, command() {}, touched() {} };
@@ -32,10 +35,23 @@ var ballsimView = (function () {
     const roomHeight = full || sideways ? window.innerHeight - keysDown
                      : framed ? window.innerHeight - keysDown - 16
                      : window.innerHeight - stage.getBoundingClientRect().top - keysDown - 48;
-    const fits = Math.min((roomWidth * ratio) / canvas.width, (roomHeight * ratio) / shownHeight);
-    const factor = Math.floor(fits);
-    const whole = !full && !sideways && !framed && (factor >= 2 || (factor === 1 && ratio < 2));
-    const scale = whole ? factor / ratio : fits / ratio;
+    const fitsIn = (width) => Math.min((width * ratio) / canvas.width, (roomHeight * ratio) / shownHeight);
+    const scaleIn = (width) => {
+      const fits = fitsIn(width);
+      const factor = Math.floor(fits);
+      const whole = !full && !sideways && !framed && (factor >= 2 || (factor === 1 && ratio < 2));
+      return whole ? factor / ratio : fits / ratio;
+    };
+    // The lab readout goes beside the picture where that costs the picture at most an
+    // eighth of its width, as in the window: at a whole factor where one is near enough,
+    // else at all the room left; where it would cost more, the readout stays over the
+    // picture's corner (or, on a narrow screen, under it).
+    const alone = scaleIn(roomWidth);
+    const whole = scaleIn(roomWidth - labRoom);
+    const narrowed = whole >= (alone * 7) / 8 ? whole : fitsIn(roomWidth - labRoom) / ratio;
+    const beside = !lab.hidden && !sideways && narrowed > 0 && narrowed >= (alone * 7) / 8;
+    picture.classList.toggle('beside', beside);
+    const scale = beside ? narrowed : alone;
     view.style.width = canvas.width * scale + 'px';
     view.style.height = shownHeight * scale + 'px';
     placeView();
@@ -68,6 +84,7 @@ var ballsimView = (function () {
     }
     canvas.style.transform = shift;
     if (typeof ballsimArrows !== 'undefined') ballsimArrows.place(); // the arrows' layer goes with it
+    ballsimLab.placeMark(); // and the chosen ball's ring
   }
   // Where a point of the screen is on the picture unzoomed, in page pixels.
   function onPicture(clientX, clientY) {
@@ -121,6 +138,11 @@ var ballsimView = (function () {
   });
   canvas.addEventListener('pointerdown', (e) => {
     if (!site.open()) return;
+    // While each ball's figures are shown, a click or a tap on a ball chooses it.
+    if (document.pointerLockElement !== canvas) {
+      const { box, across, down } = pagePixels();
+      if (Module._web_choose_ball((e.clientX - box.left) * across, (e.clientY - box.top) * down)) return;
+    }
     if (e.pointerType === 'mouse') {
       Module._web_mouse_buttons(e.buttons);
       if (site.pointerHidden() && document.pointerLockElement !== canvas) canvas.requestPointerLock();
