@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
-// The sheet is the picture's letterbox, transparent but where something is drawn. Each
-// arrow, dot, ring, path and trail is drawn in a box of its own; a frame clears only the
-// boxes it drew in last and draws anew, and hands the compositor both sets as changed, so
-// that the balls spread over the picture cost their arrows' pixels, not the whole sheet's. Its buffer is made when the output takes a new size, never while the run goes on.
+// The sheet is the picture's letterbox, transparent but where something is drawn. The sheet
+// is cut into square tiles; a frame clears only the tiles it drew in last and draws anew, and
+// hands the compositor both sets as changed, as runs of tiles, so that the balls spread over
+// the picture cost about their arrows' pixels, not the boxes round them (a fast ball's arrow
+// across the picture, drawn slanting, lies in a few of the tiles of its box). Its buffers are
+// made when the output takes a new size, never while the run goes on.
 #include "device/sdl/arrows_overlay.h"
 
 #include <algorithm>
@@ -23,8 +25,7 @@ namespace {
 constexpr uint32_t arrow_colour = 0xFFFFA020, centre_colour = 0xFF40FF90, path_colour = 0xC040FF90,
                    trail_colour = 0x90A0C8FF, ring_colour = 0xFFFF40A0;
 constexpr double head_length = 8, head_half_angle = 0.45; // picture pixels, radians
-constexpr int most_boxes = 2 * arrows::most_balls + arrows::most_rings + 2;
-constexpr overlay::area no_box{0, 0, -1, -1};
+constexpr int tile = 16; // sheet pixels across and down
 
 struct state {
     arrows::model run;
@@ -33,9 +34,9 @@ struct state {
     int width = 0, height = 0; // of the sheet
     int x = 0, y = 0;          // its place in the output
     double scale = 1;          // output pixels per picture pixel, across
-    // The boxes drawn in, the last one growing; empty boxes have right < left.
-    overlay::area drawn[most_boxes], was[most_boxes];
-    int boxes = 0;
+    // Of each tile, row after row, whether this frame drew in it and whether the last did.
+    std::vector<uint8_t> drawn, was;
+    int tiles_across = 0, tiles_down = 0;
     // What the sheet shows: the frame, the choice and the output it was laid out for.
     int64_t frame = -2;
     arrows::shown shown = arrows::shown::off;
@@ -51,23 +52,13 @@ void heard(const lab::hit &h)
         g.run.impact(lab::ball(h.a), lab::ball(h.b));
 }
 
-// What is drawn from here on goes in a box of its own, while there are boxes left.
-void new_box()
-{
-    if (g.boxes < most_boxes)
-        g.drawn[g.boxes++] = no_box;
-}
-
-// One output pixel, clipped to the sheet, the box drawn in grown to hold it.
+// One output pixel, clipped to the sheet, its tile marked as drawn in.
 void plot(int px, int py, uint32_t colour)
 {
-    if (px < 0 || py < 0 || px >= g.width || py >= g.height || g.boxes == 0)
+    if (px < 0 || py < 0 || px >= g.width || py >= g.height)
         return;
     g.pixels[static_cast<size_t>(py) * g.width + px] = colour;
-    overlay::area &b = g.drawn[g.boxes - 1];
-    b = b.right < b.left ? overlay::area{px, py, px, py}
-                         : overlay::area{std::min(b.left, px), std::min(b.top, py), std::max(b.right, px),
-                                         std::max(b.bottom, py)};
+    g.drawn[static_cast<size_t>(py / tile) * g.tiles_across + px / tile] = 1;
 }
 
 // A picture point in the sheet's pixels.
@@ -125,17 +116,14 @@ void lay_out(arrows::shown shown)
     arrows::point a{}, b{};
     if (shown == arrows::shown::trails)
         for (int i = 0; i < m.balls(); ++i) {
-            new_box();
             for (int k = 1; k < m.path_length(); ++k)
                 if (m.trail(i, k - 1, &a) && m.trail(i, k, &b))
                     segment(a, b, thin, trail_colour);
         }
-    new_box();
     for (int k = 1; k < m.path_length(); ++k)
         if (m.path(k - 1, &a) && m.path(k, &b))
             segment(a, b, thin, path_colour);
     for (int i = 0; i < m.balls(); ++i) {
-        new_box(); // one for each ball, drawn or not, so that the boxes pair with the last frame's
         if (!m.arrow(i, &a, &b))
             continue;
         double ax, ay, bx, by;
@@ -152,8 +140,7 @@ void lay_out(arrows::shown shown)
     if (m.centre(&a)) {
         double cx, cy;
         place(a, &cx, &cy);
-        new_box();
-        annulus(cx, cy, 0, 3 * g.scale, centre_colour);
+            annulus(cx, cy, 0, 3 * g.scale, centre_colour);
     }
     for (int k = 0; k < m.rings(); ++k) {
         int left = 0;
@@ -161,8 +148,7 @@ void lay_out(arrows::shown shown)
             continue;
         double cx, cy;
         place(a, &cx, &cy);
-        new_box();
-        const double r = arrows::ring_radius * g.scale;
+            const double r = arrows::ring_radius * g.scale;
         annulus(cx, cy, r - thick / 2.0, r + thick / 2.0, ring_colour);
     }
 }
@@ -175,7 +161,10 @@ void fit(int out_w, int out_h)
         g.width = box.w;
         g.height = box.h;
         g.pixels.assign(static_cast<size_t>(g.width) * g.height, 0);
-        g.boxes = 0;
+        g.tiles_across = (g.width + tile - 1) / tile;
+        g.tiles_down = (g.height + tile - 1) / tile;
+        g.drawn.assign(static_cast<size_t>(g.tiles_across) * g.tiles_down, 0);
+        g.was = g.drawn;
         g.frame = -2;
     }
     g.x = box.x;
@@ -222,28 +211,35 @@ overlay::sheet sheet(int out_w, int out_h)
     s.y = g.y;
     if (g.frame == g.run.frame() && g.shown == shown)
         return s;
-    for (int k = 0; k < g.boxes; ++k) {
-        const overlay::area &was = g.drawn[k];
-        g.was[k] = was;
-        for (int row = was.top; row <= was.bottom; ++row)
-            std::fill(g.pixels.begin() + static_cast<size_t>(row) * g.width + was.left,
-                      g.pixels.begin() + static_cast<size_t>(row) * g.width + was.right + 1, 0u);
-    }
-    const int had = g.boxes;
-    g.boxes = 0;
+    // The tiles drawn in last are cleared, then the frame draws.
+    std::swap(g.drawn, g.was);
+    std::fill(g.drawn.begin(), g.drawn.end(), uint8_t{0});
+    for (int ty = 0; ty < g.tiles_down; ++ty)
+        for (int tx = 0; tx < g.tiles_across; ++tx) {
+            if (!g.was[static_cast<size_t>(ty) * g.tiles_across + tx])
+                continue;
+            const int x0 = tx * tile, x1 = std::min(x0 + tile, g.width);
+            for (int row = ty * tile; row < std::min((ty + 1) * tile, g.height); ++row)
+                std::fill(g.pixels.begin() + static_cast<size_t>(row) * g.width + x0,
+                          g.pixels.begin() + static_cast<size_t>(row) * g.width + x1, 0u);
+        }
     lay_out(shown);
     g.frame = g.run.frame();
     g.shown = shown;
-    // Each thing's box of the last frame with its box of this one: an arrow moves little.
-    for (int k = 0; k < std::max(had, g.boxes); ++k) {
-        const overlay::area a = k < had ? g.was[k] : no_box, b = k < g.boxes ? g.drawn[k] : no_box;
-        if (a.right < a.left && b.right < b.left)
-            continue;
-        overlay::add_change(&s, a.right < a.left   ? b
-                                : b.right < b.left ? a
-                                                   : overlay::area{std::min(a.left, b.left), std::min(a.top, b.top),
-                                                                   std::max(a.right, b.right),
-                                                                   std::max(a.bottom, b.bottom)});
+    // Each run of tiles in a row of them that either frame drew in is a changed area.
+    for (int ty = 0; ty < g.tiles_down; ++ty) {
+        const size_t row = static_cast<size_t>(ty) * g.tiles_across;
+        for (int tx = 0; tx < g.tiles_across;) {
+            if (!g.drawn[row + tx] && !g.was[row + tx]) {
+                ++tx;
+                continue;
+            }
+            const int from = tx;
+            while (tx < g.tiles_across && (g.drawn[row + tx] || g.was[row + tx]))
+                ++tx;
+            overlay::add_change(&s, overlay::area{from * tile, ty * tile, std::min(tx * tile, g.width) - 1,
+                                                  std::min((ty + 1) * tile, g.height) - 1});
+        }
     }
     return s;
 }
@@ -252,8 +248,8 @@ void release()
 {
     lab::listen(nullptr, lab::slot::arrows);
     g.pixels = {};
-    g.width = g.height = 0;
-    g.boxes = 0;
+    g.drawn = g.was = {};
+    g.width = g.height = g.tiles_across = g.tiles_down = 0;
     g.frame = -2;
 }
 

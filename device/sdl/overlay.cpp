@@ -77,7 +77,14 @@ void blend(const sheet &s, uint32_t *out, int out_pitch, int out_w, int out_h, a
     for (int row = top; row <= bottom; ++row) {
         const uint32_t *from = s.pixels + static_cast<int64_t>(row - y) * s.pitch + (left - x);
         uint32_t *to = out + static_cast<int64_t>(row) * out_pitch + left;
-        for (int i = 0; i <= right - left; ++i) {
+        const int n = right - left + 1;
+        for (int i = 0; i < n; ++i) {
+            // Where the sheet is clear, eight pixels at a time: one test of all their opacities.
+            while (i + 8 <= n && !((from[i] | from[i + 1] | from[i + 2] | from[i + 3] | from[i + 4] | from[i + 5] |
+                                    from[i + 6] | from[i + 7]) >> 24))
+                i += 8;
+            if (i >= n)
+                break;
             if (!(from[i] >> 24))
                 continue;
             if (from[i] != over || to[i] != under) {

@@ -14,7 +14,9 @@ struct area {
     int left, top, right, bottom;
 };
 
-constexpr int most_changes = 16; // the changed areas a sheet can name
+// The changed areas a sheet can name: the arrows' sheet names the runs of its tiles drawn in,
+// some hundred a frame in a swarm.
+constexpr int most_changes = 192;
 
 // 0xAARRGGBB pixels with straight (not premultiplied) alpha, row after row, and where
 // they go in the output.
