@@ -37,18 +37,7 @@ namespace window_runs {
 // A script gives up and closes the window after this many pumps (minutes of a window).
 constexpr int pump_limit = 60000;
 
-inline void key(SDL_Keycode sym, uint16_t mod = 0)
-{
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.mod = mod;
-    SDL_PushEvent(&e);
-    e.type = SDL_KEYUP;
-    e.key.state = SDL_RELEASED;
-    SDL_PushEvent(&e);
-}
+using sdl_backend::key;
 
 inline void close_window()
 {
